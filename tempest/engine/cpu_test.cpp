@@ -1,0 +1,170 @@
+#include "engine/cpu_test.h"
+
+#include <cstdio>
+
+#include "engine/benchmark_data.h"
+#include "engine/clock.h"
+#include "engine/draw_loops.h"
+#include "engine/extended_math.h"
+#include "engine/fractals.h"
+#include "engine/matrix_multiply.h"
+#include "engine/pump.h"
+#include "engine/recursion_kernels.h"
+#include "engine/regula_falsi.h"
+#include "engine/sieve.h"
+#include "engine/sorts.h"
+#include "engine/surface.h"
+#include "engine/test_view.h"
+#include "shell/records.h"
+
+namespace tempest {
+
+namespace {
+
+struct KernelArgs {
+    BenchmarkData& data;
+    ProgressBar& bar;
+    Surface& paintBox1;
+    Surface& paintBox2;
+};
+
+// Settings of the step bar; kKeep leaves a value as it is.
+constexpr int kKeep = -1;
+struct BarSettings {
+    int maximum = kKeep;
+    int position = kKeep;
+
+    void ApplyTo(ProgressBar& bar) const {
+        if (maximum != kKeep) bar.SetMaximum(maximum);
+        if (position != kKeep) bar.SetPosition(position);
+    }
+};
+
+struct CpuStep {
+    const char* name;
+    long double weight;
+    const char* status;
+    BarSettings before;
+    BarSettings afterWait;
+    bool fillSortArray;  // untimed preparation
+    void (*work)(KernelArgs&);
+    BarSettings after;
+    bool repaintPaintBox1;  // finishing action, then finishBar
+    BarSettings finishBar;
+};
+
+constexpr CpuStep kSteps[kCpuSteps] = {
+    {"Fibonacci", 0.10L, "1/12 - Fibonacci", {}, {kKeep, 200}, false,
+     [](KernelArgs&) { Fibonacci(42); }, {kKeep, 1000}, false, {}},
+    {"Pascal", 0.08L, "2/12 - Pascal", {}, {kKeep, 200}, false,
+     [](KernelArgs&) { Binomial(30, 15); }, {kKeep, 1000}, false, {}},
+    {"Eratosthenes", 0.10L, "3/12 - Eratos", {100, 0}, {}, false,
+     [](KernelArgs& k) { SieveOfEratosthenes(k.bar); }, {}, false, {}},
+    {"Matrizenmultiplikation", 0.10L, "4/12 - MatMul", {1099, 0}, {}, false,
+     [](KernelArgs& k) { MatrixMultiply(k.data, k.bar); }, {}, true, {}},
+    {"Loops", 0.05L, "5/12 - Loops", {1080, 0}, {}, false,
+     [](KernelArgs& k) { DrawLoops(k.paintBox1, k.bar); }, {}, true, {40000, 0}},
+    {"BubbleSort", 0.10L, "6/12 - BubbleSort", {}, {}, true,
+     [](KernelArgs& k) { BubbleSort(k.data, k.bar); }, {}, false, {kKeep, 0}},
+    {"Regula Falsi", 0.05L, "7/12 - Regula Falsi", {}, {kKeep, 5000}, true,
+     [](KernelArgs&) { RegulaFalsi(); }, {kKeep, 40000}, true, {kKeep, 0}},
+    {"ShellSort", 0.05L, "8/12 - ShellSort", {}, {kKeep, 5000}, true,
+     [](KernelArgs& k) { ShellSort(k.data); }, {kKeep, 40000}, true, {40000, 0}},
+    {"StraightInsertion", 0.07L, "9/12 - StraightInsert", {}, {}, true,
+     [](KernelArgs& k) { StraightInsertion(k.data, k.bar); }, {}, true, {}},
+    {"Mandelbrot", 0.05L, "10/12 - Mandelbrot", {}, {}, false,
+     [](KernelArgs& k) { Mandelbrot(k.paintBox2, k.bar); }, {}, true, {}},
+    {"Julia", 0.05L, "11/12 - Julia", {}, {}, false,
+     [](KernelArgs& k) { Julia(k.paintBox2, k.bar); }, {}, false, {}},
+    {"TAK8", 0.20L, "12/12 - TAK8", {}, {1500, 0}, false,
+     [](KernelArgs& k) {
+         for (int i = 0; i < 1500; ++i) {
+             k.bar.StepIt();
+             Tak(24, 16, 8);
+         }
+     },
+     {}, false, {}},
+};
+
+std::string WeightText(long double weight) {
+    char text[16];
+    std::snprintf(text, sizeof text, "   %.2Lf", weight);
+    return text;
+}
+
+}  // namespace
+
+const char* CpuTest::StepName(int step) { return kSteps[step].name; }
+
+void CpuTest::PrepareCpuTable() {
+    TestView& view = context_.view;
+    view.ShowPage(Page::cpumain);
+    ResultsTable& table = view.StringGrid1();
+    table.SetCell(0, 0, " Test");
+    table.SetCell(1, 0, " Zeit");
+    table.SetCell(2, 0, " Wichtung");
+    for (int row = 1; row <= kCpuSteps; ++row) {
+        const CpuStep& step = kSteps[row - 1];
+        table.SetCell(0, row, std::string(" ") + step.name);
+        table.SetCell(1, row, "");
+        table.SetCell(2, row, WeightText(step.weight));
+    }
+    table.HideSelection();
+}
+
+bool CpuTest::Run() {
+    TestView& view = context_.view;
+    ProgressBar& bar = view.ProgressBar1();
+    bar.SetPosition(0);
+    view.ProgressBar2().SetPosition(0);
+    view.Label21().SetText("");
+    if (!ConfirmTestStart(view)) return false;
+
+    PrepareCpuTable();
+    view.EnterBusyState();
+    bar.SetMaximum(1000);
+
+    KernelArgs args{context_.data, bar, view.PaintBox1(), view.PaintBox2()};
+    for (int i = 0; i < kCpuSteps; ++i) {
+        const CpuStep& step = kSteps[i];
+        step.before.ApplyTo(bar);
+        view.Label3().SetText(step.status);
+        Delay(context_.clock, context_.pump, 1);
+        step.afterWait.ApplyTo(bar);
+        if (step.fillSortArray) FillSortArray(context_.data);
+
+        const double t0 = context_.clock.TimeOfDay();
+        step.work(args);
+        const double t1 = context_.clock.TimeOfDay();
+
+        stepTimes_[i] = static_cast<long double>(StepTime(t0, t1));
+        view.StringGrid1().SetCell(1, i + 1, "   " + FormatGeneral(stepTimes_[i] / 1000, view.DecimalSeparator()) + " ms");
+        step.after.ApplyTo(bar);
+        view.ProgressBar2().StepIt();
+        if (step.repaintPaintBox1) view.Repaint(view.PaintBox1());
+        step.finishBar.ApplyTo(bar);
+    }
+    view.LeaveBusyState();
+    ComputeCpuScore();
+    view.Label3().SetText("Test beendet");
+    return true;
+}
+
+std::int32_t CpuScore(const std::array<long double, kCpuSteps>& stepTimes) {
+    FloatingPointCheck check;
+    long double g = 1;
+    for (int i = 0; i < kCpuSteps; ++i) g *= Power(stepTimes[i], kSteps[i].weight);
+    const long double score = (1 / g) * 4e10L;
+    check.ThrowOnError();
+    return TruncToInt32(score);
+}
+
+void CpuTest::ComputeCpuScore() {
+    score_ = CpuScore(stepTimes_);
+    ShowResult(context_.view, score_);
+    if (StoreIfNewRecord(context_.recordsFile, kCpuRecordKey, score_)) {
+        context_.view.Label13().SetText("CPU-Test: " + std::to_string(score_) + " teps");
+    }
+}
+
+}  // namespace tempest

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace tempest {
+
+// Colours are 0x00BBGGRR values: red in the low byte, blue in the high byte.
+using Colour = std::uint32_t;
+
+inline constexpr Colour kBlack = 0x000000;
+inline constexpr Colour kPageBackground = 0xF5F4F3;
+// What a read outside the surface returns; it is not black.
+inline constexpr Colour kInvalidColour = 0xFFFFFFFF;
+
+// A drawing surface: an image in memory that the kernels read and write pixel
+// by pixel. Lines include their start point and exclude their end point;
+// anything outside the image is clipped.
+class Surface {
+public:
+    Surface(int width, int height, Colour background = kPageBackground);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+    Colour GetPixel(int x, int y) const {
+        return Inside(x, y) ? pixels_[Index(x, y)] : kInvalidColour;
+    }
+    void SetPixel(int x, int y, Colour colour) {
+        if (Inside(x, y)) pixels_[Index(x, y)] = colour;
+    }
+
+    void SetPenColour(Colour colour) { pen_ = colour; }
+    void MoveTo(int x, int y) { penX_ = x; penY_ = y; }
+    // Draws from the pen position up to, not including, (x, y) and moves the pen there.
+    void LineTo(int x, int y);
+    void Line(int x0, int y0, int x1, int y1) { MoveTo(x0, y0); LineTo(x1, y1); }
+    // The outline of the rectangle whose right and bottom edges lie just inside (right, bottom).
+    void RectangleOutline(int left, int top, int right, int bottom);
+    // Repaints the whole surface in one colour.
+    void Clear(Colour colour = kPageBackground);
+
+    const std::vector<Colour>& Pixels() const { return pixels_; }
+
+private:
+    bool Inside(int x, int y) const { return unsigned(x) < unsigned(width_) && unsigned(y) < unsigned(height_); }
+    std::size_t Index(int x, int y) const { return std::size_t(y) * unsigned(width_) + unsigned(x); }
+    void VerticalLine(int x, int y0, int y1);
+    void HorizontalLine(int y, int x0, int x1);
+
+    int width_;
+    int height_;
+    std::vector<Colour> pixels_;
+    Colour pen_ = kBlack;
+    int penX_ = 0;
+    int penY_ = 0;
+};
+
+}  // namespace tempest

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+#include "engine/surface.h"
+#include "engine/test_view.h"
+#include "shell/console_controls.h"
+
+namespace tempest {
+
+// The suites' view of the world when no display is there: controls keep their
+// values, surfaces are images in memory, and status texts and step times go
+// to the terminal as they happen (unless quiet, for machine-readable output).
+class ConsoleView final : public TestView {
+public:
+    struct Options {
+        bool assumeYes = false;
+        bool quiet = false;
+    };
+    // Progress goes to out; the start question is asked on prompt and answered on in.
+    ConsoleView(std::ostream& out, std::ostream& prompt, std::istream& in, Options options);
+
+    Label& Label3() override { return status_; }
+    Label& Label9() override { return systemRecord_; }
+    Label& Label13() override { return cpuRecord_; }
+    Label& Label21() override { return result_; }
+    ProgressBar& ProgressBar1() override { return stepBar_; }
+    ProgressBar& ProgressBar2() override { return overallBar_; }
+    ResultsTable& StringGrid1() override { return table_; }
+    Surface& PaintBox1() override { return paintBox1_; }
+    Surface& PaintBox2() override { return paintBox2_; }
+    void Repaint(Surface& surface) override { surface.Clear(); }
+
+    void ShowPage(Page page) override { page_ = page; }
+    void EnterBusyState() override;
+    void LeaveBusyState() override { busy_ = false; }
+    bool AskYesNo(const std::string& caption, const std::string& text) override;
+    char DecimalSeparator() const override { return decimalSeparator_; }
+
+    const ValueLabel& ResultLabel() const { return result_; }
+    bool Busy() const { return busy_; }
+
+private:
+    void Print(const std::string& line);
+
+    std::ostream& out_;
+    std::ostream& prompt_;
+    std::istream& in_;
+    Options options_;
+    char decimalSeparator_;
+    ValueLabel status_;
+    ValueLabel systemRecord_, cpuRecord_, result_;
+    ValueProgressBar stepBar_, overallBar_;
+    ValueTable table_;
+    Surface paintBox1_{350, 200};
+    Surface paintBox2_{350, 200};
+    Page page_ = Page::cpumain;
+    bool busy_ = false;
+};
+
+}  // namespace tempest

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+
+namespace tempest {
+
+enum class Suite { CpuTest, SystemTest };
+
+struct HeadlessOptions {
+    Suite suite = Suite::CpuTest;
+    bool assumeYes = false;  // answer the start question with Yes
+    bool json = false;       // one JSON object instead of progress lines
+};
+
+// Runs a suite without a display, as the buttons of the main window would,
+// records included. Returns the process exit code; errors propagate.
+int RunHeadless(const HeadlessOptions& options, const std::filesystem::path& recordsFile, std::ostream& out,
+                std::ostream& prompt, std::istream& in);
+
+}  // namespace tempest

@@ -1,0 +1,65 @@
+#include <clocale>
+#include <cstring>
+#include <iostream>
+#include <new>
+#include <string>
+
+#include "engine/error.h"
+#include "shell/headless_runner.h"
+#include "shell/records.h"
+
+namespace {
+
+constexpr const char* kVersion = "3.3.1";
+
+void PrintUsage(std::ostream& out) {
+    out << "Tempest III " << kVersion << " - CPU-Benchmark\n\n"
+           "Aufruf: tempest3 [--cpu-test] [--yes] [--json]\n\n"
+           "  --cpu-test   den CPU-Test ohne Anzeige ausführen\n"
+           "  --yes        die Frage vor dem Start mit Ja beantworten\n"
+           "  --json       das Ergebnis als ein JSON-Objekt ausgeben\n"
+           "  --help       diese Hilfe zeigen\n"
+           "  --version    die Version zeigen\n\n"
+           "Rekorde stehen in te3.ini neben dem Programm.\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
+    tempest::HeadlessOptions options;
+    bool suiteChosen = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            PrintUsage(std::cout);
+            return 0;
+        } else if (arg == "--version") {
+            std::cout << "tempest3 " << kVersion << "\n";
+            return 0;
+        } else if (arg == "--cpu-test") {
+            options.suite = tempest::Suite::CpuTest;
+            suiteChosen = true;
+        } else if (arg == "--yes") {
+            options.assumeYes = true;
+        } else if (arg == "--json") {
+            options.json = true;
+        } else {
+            std::cerr << "tempest3: unbekannte Option " << arg << "\n\n";
+            PrintUsage(std::cerr);
+            return 2;
+        }
+    }
+    if (!suiteChosen) {
+        PrintUsage(std::cerr);
+        return 2;
+    }
+    try {
+        return tempest::RunHeadless(options, tempest::RecordsFilePath(), std::cout, std::cerr, std::cin);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "Zu wenig Arbeitsspeicher\n";
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << "\n";
+    }
+    return 1;
+}

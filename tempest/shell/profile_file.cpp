@@ -1,0 +1,208 @@
+#include "shell/profile_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "engine/error.h"
+
+namespace tempest {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string Trim(const std::string& text) {
+    std::size_t first = 0, last = text.size();
+    while (first < last && IsBlank(text[first])) ++first;
+    while (last > first && IsBlank(text[last - 1])) --last;
+    return text.substr(first, last - first);
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    }
+    return true;
+}
+
+// The file as lines without their line ends, and the line end it uses.
+struct ProfileText {
+    std::vector<std::string> lines;
+    std::string lineEnd = "\n";
+};
+
+std::optional<ProfileText> Load(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    ProfileText result;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+            if (result.lines.empty()) result.lineEnd = "\r\n";
+        }
+        result.lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return result;
+}
+
+// The section name of a "[name]" line.
+std::optional<std::string> SectionName(const std::string& line) {
+    const std::string trimmed = Trim(line);
+    if (trimmed.empty() || trimmed.front() != '[') return std::nullopt;
+    const std::size_t close = trimmed.find(']');
+    return Trim(trimmed.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+}
+
+// The key of a "key=value" line.
+std::optional<std::string> KeyName(const std::string& line) {
+    const std::size_t equals = line.find('=');
+    if (equals == std::string::npos) return std::nullopt;
+    return Trim(line.substr(0, equals));
+}
+
+// Where a section's lines are: its header and the line after its last one.
+struct SectionSpan {
+    std::size_t header;
+    std::size_t end;
+};
+
+std::optional<SectionSpan> FindSection(const ProfileText& text, const std::string& section) {
+    for (std::size_t i = 0; i < text.lines.size(); ++i) {
+        auto name = SectionName(text.lines[i]);
+        if (!name || !EqualNoCase(*name, section)) continue;
+        std::size_t end = i + 1;
+        while (end < text.lines.size() && !SectionName(text.lines[end])) ++end;
+        return SectionSpan{i, end};
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> FindKey(const ProfileText& text, const SectionSpan& span, const std::string& key) {
+    for (std::size_t i = span.header + 1; i < span.end; ++i) {
+        auto name = KeyName(text.lines[i]);
+        if (name && EqualNoCase(*name, key)) return i;
+    }
+    return std::nullopt;
+}
+
+std::string StripQuotes(const std::string& value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+        return value.substr(1, value.size() - 2);
+    }
+    return value;
+}
+
+// Writes the text to a new file beside the target and renames it over the
+// target, so the old file stays whole until the new one is complete.
+bool ReplaceFile(const std::filesystem::path& path, const std::string& content) {
+    std::string temporary = path.string() + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) return false;
+    struct stat old {};
+    const mode_t mode = stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    bool ok = fchmod(fd, mode) == 0;
+    for (std::size_t done = 0; ok && done < content.size();) {
+        const ssize_t written = write(fd, content.data() + done, content.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        ok = written > 0;
+        if (ok) done += std::size_t(written);
+    }
+    ok = ok && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    ok = ok && rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) unlink(temporary.c_str());
+    return ok;
+}
+
+}  // namespace
+
+std::optional<std::int32_t> ParseProfileInteger(const std::string& text) {
+    int base = 10;
+    std::size_t start = 0;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        start = 2;
+    } else if (!text.empty() && text[0] == '$') {
+        base = 16;
+        start = 1;
+    }
+    const char* first = text.data() + start;
+    const char* last = text.data() + text.size();
+    if (base == 16) {
+        std::uint32_t value = 0;
+        auto [end, error] = std::from_chars(first, last, value, 16);
+        if (error != std::errc() || end != last || first == last) return std::nullopt;
+        return std::int32_t(value);
+    }
+    if (first != last && *first == '+') ++first;
+    std::int32_t value = 0;
+    auto [end, error] = std::from_chars(first, last, value, 10);
+    if (error != std::errc() || end != last || first == last) return std::nullopt;
+    return value;
+}
+
+std::string ProfileFile::ReadString(const std::string& section, const std::string& key, const std::string& fallback) const {
+    const auto text = Load(path_);
+    if (!text) return fallback;
+    const auto span = FindSection(*text, section);
+    if (!span) return fallback;
+    const auto line = FindKey(*text, *span, key);
+    if (!line) return fallback;
+    const std::string& raw = text->lines[*line];
+    std::string value = StripQuotes(Trim(raw.substr(raw.find('=') + 1)));
+    if (value.size() > kProfileValueLimit) value.resize(kProfileValueLimit);
+    return value;
+}
+
+std::int32_t ProfileFile::ReadInteger(const std::string& section, const std::string& key, std::int32_t fallback) const {
+    return ParseProfileInteger(ReadString(section, key, "")).value_or(fallback);
+}
+
+void ProfileFile::WriteString(const std::string& section, const std::string& key, const std::string& value) const {
+    std::error_code ignored;
+    auto loaded = Load(path_);
+    // A file that exists but cannot be read must not be replaced by one key.
+    if (!loaded && std::filesystem::exists(path_, ignored)) {
+        throw Error("nach " + path_.string() + " kann nicht geschrieben werden");
+    }
+    ProfileText text = loaded.value_or(ProfileText{});
+    if (const auto span = FindSection(text, section)) {
+        if (const auto line = FindKey(text, *span, key)) {
+            text.lines[*line] = key + "=" + value;
+        } else {
+            std::size_t insertAt = span->end;
+            while (insertAt > span->header + 1 && Trim(text.lines[insertAt - 1]).empty()) --insertAt;
+            text.lines.insert(text.lines.begin() + std::ptrdiff_t(insertAt), key + "=" + value);
+        }
+    } else {
+        text.lines.push_back("[" + section + "]");
+        text.lines.push_back(key + "=" + value);
+    }
+    std::string content;
+    for (const std::string& line : text.lines) content += line + text.lineEnd;
+    if (!ReplaceFile(path_, content)) {
+        throw Error("nach " + path_.string() + " kann nicht geschrieben werden");
+    }
+}
+
+void ProfileFile::WriteInteger(const std::string& section, const std::string& key, std::int32_t value) const {
+    WriteString(section, key, std::to_string(value));
+}
+
+}  // namespace tempest
