@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/error.h"
+#include "shell/profile_file.h"
+
+namespace tempest {
+namespace {
+
+class ProfileFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::path(::testing::TempDir()) / ("profile_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        path_ = dir_ / "te3.ini";
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    void Write(const std::string& content) { std::ofstream(path_, std::ios::binary) << content; }
+    std::string Content() const {
+        std::stringstream buffer;
+        buffer << std::ifstream(path_, std::ios::binary).rdbuf();
+        return buffer.str();
+    }
+
+    std::filesystem::path dir_, path_;
+};
+
+TEST_F(ProfileFileTest, ReadsValuesAsTheProfileFunctionsDeliverThem) {
+    Write("; comment\n[Results]\ncput = 4048  \nname=  \"quoted value\" \nsingle='x'\nhalf=\"open\nempty=\n"
+          "[reg]\nnick=Donald\n");
+    const ProfileFile file(path_);
+    struct Case { const char* section; const char* key; const char* expected; };
+    for (Case c : {Case{"results", "cput", "4048"}, Case{"RESULTS", "CPUT", "4048"}, Case{"results", "name", "quoted value"},
+                   Case{"results", "single", "x"}, Case{"results", "half", "\"open"}, Case{"results", "empty", ""},
+                   Case{"results", "missing", "<default>"}, Case{"reg", "cput", "<default>"},
+                   Case{"nosection", "nick", "<default>"}, Case{"reg", "nick", "Donald"}}) {
+        EXPECT_EQ(file.ReadString(c.section, c.key, "<default>"), c.expected) << c.section << "/" << c.key;
+    }
+}
+
+TEST_F(ProfileFileTest, IntegersInDecimalAndHexadecimal) {
+    struct Case { const char* text; std::int32_t expected; };
+    for (Case c : {Case{"40048", 40048}, Case{"-17", -17}, Case{"+5", 5}, Case{"0x9C70", 40048}, Case{"0X9c70", 40048},
+                   Case{"$9C70", 40048}, Case{"0xFFFFFFFF", -1}, Case{"0x", 99}, Case{"12abc", 99}, Case{"", 99},
+                   Case{"abc", 99}, Case{"2147483648", 99}, Case{"0x100000000", 99}, Case{"$", 99}, Case{"1 2", 99}}) {
+        Write(std::string("[results]\nv=") + c.text + "\n");
+        EXPECT_EQ(ProfileFile(path_).ReadInteger("results", "v", 99), c.expected) << "'" << c.text << "'";
+    }
+}
+
+TEST_F(ProfileFileTest, MissingFileGivesDefaults) {
+    EXPECT_EQ(ProfileFile(path_).ReadInteger("results", "cput", 0), 0);
+    EXPECT_EQ(ProfileFile(path_).ReadString("reg", "nick", "x"), "x");
+}
+
+TEST_F(ProfileFileTest, LongValuesAreCutTo2047Characters) {
+    Write("[reg]\nurl=" + std::string(3000, 'a') + "\n");
+    EXPECT_EQ(ProfileFile(path_).ReadString("reg", "url", ""), std::string(2047, 'a'));
+}
+
+TEST_F(ProfileFileTest, WritesCreateReplaceInPlaceAndKeepOtherLines) {
+    const ProfileFile file(path_);
+    file.WriteInteger("results", "precord", 2048);
+    EXPECT_EQ(Content(), "[results]\nprecord=2048\n");
+    file.WriteInteger("results", "precordraw", 0);
+    file.WriteString("reg", "nick", "Anna");
+    EXPECT_EQ(Content(), "[results]\nprecord=2048\nprecordraw=0\n[reg]\nnick=Anna\n");
+
+    Write("; keep me\n[results]\nPRECORD = 1\n\n[reg]\nnick=Anna\nother line without equals\n");
+    file.WriteInteger("Results", "precord", 40048);
+    file.WriteInteger("results", "cput", 7);
+    file.WriteString("reg", "email", "a@b.c");
+    EXPECT_EQ(Content(), "; keep me\n[results]\nprecord=40048\ncput=7\n\n[reg]\nnick=Anna\nother line without equals\nemail=a@b.c\n");
+}
+
+TEST_F(ProfileFileTest, KeepsTheLineEndsOfAnExistingFile) {
+    Write("[results]\r\ncput=1\r\n[reg]\r\nnick=x\r\n");
+    ProfileFile(path_).WriteInteger("results", "grecord", 5);
+    EXPECT_EQ(Content(), "[results]\r\ncput=1\r\ngrecord=5\r\n[reg]\r\nnick=x\r\n");
+    EXPECT_EQ(ProfileFile(path_).ReadInteger("results", "cput", 0), 1);
+}
+
+TEST_F(ProfileFileTest, FailedWriteNamesThePathAndLeavesNoFile) {
+    const auto path = dir_ / "no such folder" / "te3.ini";
+    try {
+        ProfileFile(path).WriteInteger("results", "cput", 1);
+        FAIL() << "write into a missing folder succeeded";
+    } catch (const Error& error) {
+        EXPECT_EQ(std::string(error.what()), "nach " + path.string() + " kann nicht geschrieben werden");
+    }
+}
+
+// A write that fails half-way (here: the file size limit, as a full disk would)
+// must leave the old file whole and no temporary file behind.
+TEST_F(ProfileFileTest, WriteFailingHalfWayKeepsTheOldFile) {
+    const std::string old = "[reg]\nnick=" + std::string(100, 'n') + "\n";
+    Write(old);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 64;
+    setrlimit(RLIMIT_FSIZE, &small);
+    bool failed = false;
+    try {
+        ProfileFile(path_).WriteString("reg", "url", std::string(500, 'u'));
+    } catch (const Error&) {
+        failed = true;
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(Content(), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+}
+
+}  // namespace
+}  // namespace tempest
