@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace tempest {
@@ -49,6 +50,15 @@ class Gauge {
 public:
     virtual ~Gauge() = default;
     virtual void AddToProgress(int value) = 0;
+};
+
+// A window timer with a fixed interval; its handler runs only when the host
+// processes messages.
+class Timer {
+public:
+    virtual ~Timer() = default;
+    virtual void SetOnTimer(std::function<void()> handler) = 0;
+    virtual void SetEnabled(bool enabled) = 0;
 };
 
 }  // namespace tempest

@@ -51,31 +51,32 @@ struct CpuStep {
     BarSettings after;
     bool repaintPaintBox1;  // finishing action, then finishBar
     BarSettings finishBar;
+    Drawing drawing;
 };
 
 constexpr CpuStep kSteps[kCpuSteps] = {
     {"Fibonacci", 0.10L, "1/12 - Fibonacci", {}, {kKeep, 200}, false,
-     [](KernelArgs&) { Fibonacci(42); }, {kKeep, 1000}, false, {}},
+     [](KernelArgs&) { Fibonacci(42); }, {kKeep, 1000}, false, {}, Drawing::none},
     {"Pascal", 0.08L, "2/12 - Pascal", {}, {kKeep, 200}, false,
-     [](KernelArgs&) { Binomial(30, 15); }, {kKeep, 1000}, false, {}},
+     [](KernelArgs&) { Binomial(30, 15); }, {kKeep, 1000}, false, {}, Drawing::none},
     {"Eratosthenes", 0.10L, "3/12 - Eratos", {100, 0}, {}, false,
-     [](KernelArgs& k) { SieveOfEratosthenes(k.bar); }, {}, false, {}},
+     [](KernelArgs& k) { SieveOfEratosthenes(k.bar); }, {}, false, {}, Drawing::none},
     {"Matrizenmultiplikation", 0.10L, "4/12 - MatMul", {1099, 0}, {}, false,
-     [](KernelArgs& k) { MatrixMultiply(k.data, k.bar); }, {}, true, {}},
+     [](KernelArgs& k) { MatrixMultiply(k.data, k.bar); }, {}, true, {}, Drawing::none},
     {"Loops", 0.05L, "5/12 - Loops", {1080, 0}, {}, false,
-     [](KernelArgs& k) { DrawLoops(k.paintBox1, k.bar); }, {}, true, {40000, 0}},
+     [](KernelArgs& k) { DrawLoops(k.paintBox1, k.bar); }, {}, true, {40000, 0}, Drawing::paintBox1},
     {"BubbleSort", 0.10L, "6/12 - BubbleSort", {}, {}, true,
-     [](KernelArgs& k) { BubbleSort(k.data, k.bar); }, {}, false, {kKeep, 0}},
+     [](KernelArgs& k) { BubbleSort(k.data, k.bar); }, {}, false, {kKeep, 0}, Drawing::none},
     {"Regula Falsi", 0.05L, "7/12 - Regula Falsi", {}, {kKeep, 5000}, true,
-     [](KernelArgs&) { RegulaFalsi(); }, {kKeep, 40000}, true, {kKeep, 0}},
+     [](KernelArgs&) { RegulaFalsi(); }, {kKeep, 40000}, true, {kKeep, 0}, Drawing::none},
     {"ShellSort", 0.05L, "8/12 - ShellSort", {}, {kKeep, 5000}, true,
-     [](KernelArgs& k) { ShellSort(k.data); }, {kKeep, 40000}, true, {40000, 0}},
+     [](KernelArgs& k) { ShellSort(k.data); }, {kKeep, 40000}, true, {40000, 0}, Drawing::none},
     {"StraightInsertion", 0.07L, "9/12 - StraightInsert", {}, {}, true,
-     [](KernelArgs& k) { StraightInsertion(k.data, k.bar); }, {}, true, {}},
+     [](KernelArgs& k) { StraightInsertion(k.data, k.bar); }, {}, true, {}, Drawing::none},
     {"Mandelbrot", 0.05L, "10/12 - Mandelbrot", {}, {}, false,
-     [](KernelArgs& k) { Mandelbrot(k.paintBox2, k.bar); }, {}, true, {}},
+     [](KernelArgs& k) { Mandelbrot(k.paintBox2, k.bar); }, {}, true, {}, Drawing::paintBox2},
     {"Julia", 0.05L, "11/12 - Julia", {}, {}, false,
-     [](KernelArgs& k) { Julia(k.paintBox2, k.bar); }, {}, false, {}},
+     [](KernelArgs& k) { Julia(k.paintBox2, k.bar); }, {}, false, {}, Drawing::paintBox2},
     {"TAK8", 0.20L, "12/12 - TAK8", {}, {1500, 0}, false,
      [](KernelArgs& k) {
          for (int i = 0; i < 1500; ++i) {
@@ -83,7 +84,7 @@ constexpr CpuStep kSteps[kCpuSteps] = {
              Tak(24, 16, 8);
          }
      },
-     {}, false, {}},
+     {}, false, {}, Drawing::none},
 };
 
 std::string WeightText(long double weight) {
@@ -138,6 +139,7 @@ bool CpuTest::Run() {
         const double t1 = context_.clock.TimeOfDay();
 
         stepTimes_[i] = static_cast<long double>(StepTime(t0, t1));
+        if (context_.observer) context_.observer->StepTimed(step.name, stepTimes_[i], DrawnSurface(view, step.drawing));
         view.StringGrid1().SetCell(1, i + 1, "   " + FormatGeneral(stepTimes_[i] / 1000, view.DecimalSeparator()) + " ms");
         step.after.ApplyTo(bar);
         view.ProgressBar2().StepIt();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/surface.h"
 #include "engine/test_view.h"
 
 namespace tempest {
@@ -11,6 +12,15 @@ bool ConfirmTestStart(TestView& view) {
                          "Schließen Sie alle nicht benötigten Anwendungen.\r"
                          "Drücken Sie während des Testes keine Taste.\r\r"
                          "Wollen Sie fortfahren?");
+}
+
+const Surface* DrawnSurface(TestView& view, Drawing drawing) {
+    switch (drawing) {
+        case Drawing::paintBox1: return &view.PaintBox1();
+        case Drawing::paintBox2: return &view.PaintBox2();
+        case Drawing::none: break;
+    }
+    return nullptr;
 }
 
 void ShowResult(TestView& view, int score) {

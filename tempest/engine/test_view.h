@@ -20,6 +20,16 @@ public:
     virtual Label& Label9() = 0;   // personal Systemtest record
     virtual Label& Label13() = 0;  // CPU-Test record
     virtual Label& Label21() = 0;  // result of the last run
+    // Labels of the Systemtest pages: 30, 31, 33 (TriPAS), 38 (fiTE), 43 (PrimeE), 45 (drawing page).
+    virtual Label& PageLabel(int number) = 0;
+    // ListBox1 to ListBox15 (MatiX), ListBox16 and ListBox17 (PrimeE).
+    virtual ListBox& TestListBox(int number) = 0;
+    virtual LedMeter& LEDMeter2() = 0;
+    virtual LedMeter& LEDMeter3() = 0;
+    virtual LedMeter& LEDMeter4() = 0;
+    virtual Gauge& Gauge1() = 0;
+    virtual Timer& Timer2() = 0;  // TriPAS animation, 100 ms
+    virtual Timer& Timer3() = 0;  // MatiX animation, 100 ms
     virtual ProgressBar& ProgressBar1() = 0;  // the step bar
     virtual ProgressBar& ProgressBar2() = 0;  // the overall bar
     virtual ResultsTable& StringGrid1() = 0;

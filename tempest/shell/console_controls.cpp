@@ -20,8 +20,21 @@ void ValueLabel::SetText(const std::string& text) {
     if (listener_) listener_(text_);
 }
 
-void ValueTable::SetCell(int column, int row, const std::string& text) {
-    if (listener_) listener_(column, row, text);
+void ValueTimer::SetEnabled(bool enabled) {
+    if (enabled && !enabled_) started_ = false;
+    enabled_ = enabled;
+}
+
+void ValueTimer::FireIfDue(std::uint32_t now) {
+    if (!enabled_) return;
+    if (!started_) {
+        started_ = true;
+        last_ = now;
+        return;
+    }
+    if (now - last_ < interval_) return;
+    last_ = now;
+    if (handler_) handler_();
 }
 
 }  // namespace tempest

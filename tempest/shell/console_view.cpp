@@ -29,17 +29,13 @@ ConsoleView::ConsoleView(std::ostream& out, std::ostream& prompt, std::istream& 
       in_(in),
       options_(options),
       decimalSeparator_(LocaleDecimalSeparator()),
-      status_([this](const std::string& text) { Print(text); }),
-      table_([this](int column, int row, const std::string& text) {
-          if (column == 1 && row > 0 && !text.empty()) Print(text);
-      }) {}
+      status_([this](const std::string& text) { Print(text); }) {}
 
 void ConsoleView::Print(const std::string& line) {
     if (!options_.quiet) out_ << line << std::endl;
 }
 
 void ConsoleView::EnterBusyState() {
-    busy_ = true;
     stepBar_.SetPosition(0);
     result_.SetText("");
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <string>
 
 #include "engine/surface.h"
@@ -11,8 +13,8 @@
 namespace tempest {
 
 // The suites' view of the world when no display is there: controls keep their
-// values, surfaces are images in memory, and status texts and step times go
-// to the terminal as they happen (unless quiet, for machine-readable output).
+// values, surfaces are images in memory, and status texts go to the terminal
+// as they happen (unless quiet, for machine-readable output).
 class ConsoleView final : public TestView {
 public:
     struct Options {
@@ -26,6 +28,14 @@ public:
     Label& Label9() override { return systemRecord_; }
     Label& Label13() override { return cpuRecord_; }
     Label& Label21() override { return result_; }
+    Label& PageLabel(int number) override { return pageLabels_[number]; }
+    ListBox& TestListBox(int number) override { return listBoxes_.at(number - 1); }
+    LedMeter& LEDMeter2() override { return meter2_; }
+    LedMeter& LEDMeter3() override { return meter3_; }
+    LedMeter& LEDMeter4() override { return meter4_; }
+    Gauge& Gauge1() override { return gauge_; }
+    Timer& Timer2() override { return timer2_; }
+    Timer& Timer3() override { return timer3_; }
     ProgressBar& ProgressBar1() override { return stepBar_; }
     ProgressBar& ProgressBar2() override { return overallBar_; }
     ResultsTable& StringGrid1() override { return table_; }
@@ -33,14 +43,15 @@ public:
     Surface& PaintBox2() override { return paintBox2_; }
     void Repaint(Surface& surface) override { surface.Clear(); }
 
-    void ShowPage(Page page) override { page_ = page; }
+    void ShowPage(Page) override {}
     void EnterBusyState() override;
-    void LeaveBusyState() override { busy_ = false; }
+    void LeaveBusyState() override {}
     bool AskYesNo(const std::string& caption, const std::string& text) override;
     char DecimalSeparator() const override { return decimalSeparator_; }
 
     const ValueLabel& ResultLabel() const { return result_; }
-    bool Busy() const { return busy_; }
+    ValueTimer& AnimationTimer2() { return timer2_; }
+    ValueTimer& AnimationTimer3() { return timer3_; }
 
 private:
     void Print(const std::string& line);
@@ -54,10 +65,13 @@ private:
     ValueLabel systemRecord_, cpuRecord_, result_;
     ValueProgressBar stepBar_, overallBar_;
     ValueTable table_;
+    std::map<int, ValueLabel> pageLabels_;
+    std::array<ValueListBox, 17> listBoxes_;
+    ValueLedMeter meter2_, meter3_, meter4_;
+    ValueGauge gauge_{5000};
+    ValueTimer timer2_{100}, timer3_{100};
     Surface paintBox1_{350, 200};
     Surface paintBox2_{350, 200};
-    Page page_ = Page::cpumain;
-    bool busy_ = false;
 };
 
 }  // namespace tempest

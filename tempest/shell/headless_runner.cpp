@@ -9,10 +9,13 @@
 #include "engine/benchmark_data.h"
 #include "engine/clock.h"
 #include "engine/cpu_test.h"
+#include "engine/extended_math.h"
+#include "engine/system_test.h"
+#include "shell/console_pump.h"
 #include "shell/console_view.h"
 #include "shell/json_writer.h"
 #include "shell/records.h"
-#include "shell/sleeping_pump.h"
+#include "shell/surface_png.h"
 
 namespace tempest {
 
@@ -23,34 +26,59 @@ struct StepResult {
     long double units;
 };
 
+// Prints each step's time as it is taken and keeps the pictures; all of it
+// after the step's timed window.
+class StepReporter final : public StepObserver {
+public:
+    StepReporter(std::ostream& out, const HeadlessOptions& options, char decimalSeparator)
+        : out_(out), options_(options), separator_(decimalSeparator) {}
+
+    void StepTimed(const char* name, long double units, const Surface* drawing) override {
+        steps_.push_back({name, units});
+        if (!options_.json) out_ << "   " << FormatGeneral(units / 1000, separator_) << " ms" << std::endl;
+        if (drawing && !options_.imageFolder.empty()) {
+            std::string file = name;
+            for (char& c : file) {
+                if (c == ' ') c = '_';
+            }
+            SaveSurfacePng(*drawing, options_.imageFolder / (file + ".png"));
+        }
+    }
+    const std::vector<StepResult>& Steps() const { return steps_; }
+
+private:
+    std::ostream& out_;
+    const HeadlessOptions& options_;
+    char separator_;
+    std::vector<StepResult> steps_;
+};
+
 // What a finished run reports.
 struct SuiteOutcome {
     const char* suite;
     std::vector<StepResult> steps;
     std::int32_t score;
     std::int32_t previousRecord;
-    bool recordReplaced;
     double runSeconds;  // wall time of the whole run, waits included
 };
 
-// Share of the run spent outside the timed windows, waits included.
-double OutsideShare(const SuiteOutcome& outcome) {
+double TimedSeconds(const SuiteOutcome& outcome) {
     long double timed = 0;
     for (const StepResult& step : outcome.steps) timed += step.units / kUnitsPerSecond;
-    return outcome.runSeconds > 0 ? double(1 - timed / outcome.runSeconds) : 0;
+    return double(timed);
 }
 
 void PrintText(std::ostream& out, const SuiteOutcome& outcome, const std::string& resultLine) {
     out << resultLine << "\n";
-    if (outcome.recordReplaced) {
+    if (outcome.score > outcome.previousRecord) {
         out << "Neuer Rekord gespeichert (bisher " << outcome.previousRecord << " teps)\n";
     } else {
         out << "Kein neuer Rekord (Rekord: " << outcome.previousRecord << " teps)\n";
     }
-    char share[96];
-    std::snprintf(share, sizeof share, "Laufzeit %.3f s, davon %.2f %% außerhalb der Messfenster\n", outcome.runSeconds,
-                  100 * OutsideShare(outcome));
-    out << share;
+    char times[128];
+    std::snprintf(times, sizeof times, "Laufzeit %.3f s, davon %.3f s in den Messfenstern\n", outcome.runSeconds,
+                  TimedSeconds(outcome));
+    out << times;
 }
 
 void PrintJson(std::ostream& out, const SuiteOutcome& outcome) {
@@ -61,34 +89,38 @@ void PrintJson(std::ostream& out, const SuiteOutcome& outcome) {
                       outcome.steps[i].units / kUnitsPerSecond * 1000);
         out << (i ? "," : "") << "{\"name\":" << JsonString(outcome.steps[i].name) << numbers;
     }
-    char share[32];
-    std::snprintf(share, sizeof share, "%.6f", OutsideShare(outcome));
+    char times[96];
+    std::snprintf(times, sizeof times, ",\"runSeconds\":%.3f,\"timedSeconds\":%.3f}", outcome.runSeconds,
+                  TimedSeconds(outcome));
     out << "],\"score\":" << outcome.score << ",\"record\":{\"previous\":" << outcome.previousRecord
-        << ",\"replaced\":" << (outcome.recordReplaced ? "true" : "false") << "},\"runSeconds\":" << outcome.runSeconds
-        << ",\"outsideTimedShare\":" << share << "}" << std::endl;
+        << ",\"replaced\":" << (outcome.score > outcome.previousRecord ? "true" : "false") << "}" << times << std::endl;
 }
 
 }  // namespace
 
 int RunHeadless(const HeadlessOptions& options, const std::filesystem::path& recordsFile, std::ostream& out,
                 std::ostream& prompt, std::istream& in) {
+    if (!options.imageFolder.empty()) std::filesystem::create_directories(options.imageFolder);
     ConsoleView view(out, prompt, in, {options.assumeYes, options.json});
     BenchmarkData data;
     SystemClock clock;
-    SleepingPump pump;
-    const SuiteContext context{view, data, clock, pump, recordsFile};
+    ConsolePump pump(clock, {&view.AnimationTimer2(), &view.AnimationTimer3()});
+    StepReporter reporter(out, options, view.DecimalSeparator());
+    const SuiteContext context{view, data, clock, pump, recordsFile, &reporter};
 
-    const std::int32_t previous = ReadRecord(recordsFile, kCpuRecordKey);
-    CpuTest test(context);
+    const bool cpu = options.suite == Suite::CpuTest;
+    const std::int32_t previous = ReadRecord(recordsFile, cpu ? kCpuRecordKey : kSystemRecordKey);
+    CpuTest cpuTest(context);
+    SystemTest systemTest(context);
     const auto start = std::chrono::steady_clock::now();
-    if (!test.Run()) {
+    if (!(cpu ? cpuTest.Run() : systemTest.Run())) {
         prompt << "Test nicht gestartet." << std::endl;
         return 1;
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
-    SuiteOutcome outcome{"CPU-Test", {}, test.Score(), previous, test.Score() > previous, elapsed.count()};
-    for (int i = 0; i < kCpuSteps; ++i) outcome.steps.push_back({CpuTest::StepName(i), test.StepTimes()[i]});
+    const SuiteOutcome outcome{cpu ? "CPU-Test" : "Systemtest", reporter.Steps(),
+                               cpu ? cpuTest.Score() : systemTest.Score(), previous, elapsed.count()};
     if (options.json) {
         PrintJson(out, outcome);
     } else {

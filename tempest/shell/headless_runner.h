@@ -9,8 +9,9 @@ enum class Suite { CpuTest, SystemTest };
 
 struct HeadlessOptions {
     Suite suite = Suite::CpuTest;
-    bool assumeYes = false;  // answer the start question with Yes
-    bool json = false;       // one JSON object instead of progress lines
+    bool assumeYes = false;            // answer the start question with Yes
+    bool json = false;                 // one JSON object instead of progress lines
+    std::filesystem::path imageFolder;  // when set, each drawing is saved there as PNG
 };
 
 // Runs a suite without a display, as the buttons of the main window would,

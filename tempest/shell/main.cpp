@@ -14,12 +14,14 @@ constexpr const char* kVersion = "3.3.1";
 
 void PrintUsage(std::ostream& out) {
     out << "Tempest III " << kVersion << " - CPU-Benchmark\n\n"
-           "Aufruf: tempest3 [--cpu-test] [--yes] [--json]\n\n"
-           "  --cpu-test   den CPU-Test ohne Anzeige ausführen\n"
-           "  --yes        die Frage vor dem Start mit Ja beantworten\n"
-           "  --json       das Ergebnis als ein JSON-Objekt ausgeben\n"
-           "  --help       diese Hilfe zeigen\n"
-           "  --version    die Version zeigen\n\n"
+           "Aufruf: tempest3 --cpu-test|--system-test [--yes] [--json] [--save-images ORDNER]\n\n"
+           "  --cpu-test             den CPU-Test ohne Anzeige ausführen\n"
+           "  --system-test          den Systemtest ohne Anzeige ausführen\n"
+           "  --yes                  die Frage vor dem Start mit Ja beantworten\n"
+           "  --json                 das Ergebnis als ein JSON-Objekt ausgeben\n"
+           "  --save-images ORDNER   jedes gezeichnete Bild als PNG in ORDNER ablegen\n"
+           "  --help                 diese Hilfe zeigen\n"
+           "  --version              die Version zeigen\n\n"
            "Rekorde stehen in te3.ini neben dem Programm.\n";
 }
 
@@ -40,6 +42,11 @@ int main(int argc, char** argv) {
         } else if (arg == "--cpu-test") {
             options.suite = tempest::Suite::CpuTest;
             suiteChosen = true;
+        } else if (arg == "--system-test") {
+            options.suite = tempest::Suite::SystemTest;
+            suiteChosen = true;
+        } else if (arg == "--save-images" && i + 1 < argc) {
+            options.imageFolder = argv[++i];
         } else if (arg == "--yes") {
             options.assumeYes = true;
         } else if (arg == "--json") {

@@ -1,0 +1,239 @@
+#include "engine/system_test.h"
+
+#include <string>
+
+#include "engine/benchmark_data.h"
+#include "engine/clock.h"
+#include "engine/draw_loops.h"
+#include "engine/drawn_sorts.h"
+#include "engine/extended_math.h"
+#include "engine/fractals.h"
+#include "engine/matrix_multiply.h"
+#include "engine/pump.h"
+#include "engine/recursion_kernels.h"
+#include "engine/sorts.h"
+#include "engine/surface.h"
+#include "engine/test_view.h"
+#include "engine/wave_tak.h"
+#include "shell/profile_file.h"
+#include "shell/records.h"
+
+namespace tempest {
+
+namespace {
+
+using Action = void (*)(SystemTest&);
+
+struct SystemStep {
+    const char* name;
+    Action before;  // page, labels, bar settings and the wait before the timed window
+    Action timed;
+    Action after;   // may be null
+    std::uint16_t closingWait;
+    Drawing drawing;
+};
+
+TestView& View(SystemTest& run) { return run.Context().view; }
+ProgressBar& Bar(SystemTest& run) { return View(run).ProgressBar1(); }
+BenchmarkData& Data(SystemTest& run) { return run.Context().data; }
+
+// The five drawing steps on PaintBox2 share their page and caption.
+void ShowDrawingPage(SystemTest& run, const char* caption) {
+    View(run).PageLabel(45).SetText(caption);
+    View(run).ShowPage(Page::syspb);
+}
+
+const SystemStep kSteps[kSystemSteps] = {
+    {"fiTE",
+     [](SystemTest& run) {
+         run.Status("1/11 - fiTE");
+         run.Wait(2000);
+         Bar(run).SetPosition(200);
+     },
+     [](SystemTest& run) { View(run).PageLabel(38).SetText("Ergebnis: " + std::to_string(Fibonacci(42))); },
+     [](SystemTest& run) { Bar(run).SetPosition(1000); }, 2000, Drawing::none},
+    {"TriPAS",
+     [](SystemTest& run) {
+         TestView& view = View(run);
+         view.ShowPage(Page::tripas);
+         view.PageLabel(30).SetText("Reihe: 0");
+         view.PageLabel(31).SetText("Zahl: 0");
+         view.PageLabel(33).SetText("");
+         run.Status("2/11 - TriPAS");
+         Bar(run).SetPosition(0);
+         run.Animations().StartTriPas();
+         run.Wait(6000);
+         Bar(run).SetPosition(450);
+     },
+     [](SystemTest& run) { View(run).PageLabel(33).SetText(std::to_string(Binomial(30, 15))); },
+     [](SystemTest& run) {
+         View(run).PageLabel(33).SetVisible(true);
+         Bar(run).SetPosition(1000);
+     },
+     2000, Drawing::none},
+    {"PrimeE",
+     [](SystemTest& run) {
+         TestView& view = View(run);
+         view.ShowPage(Page::prime);
+         view.TestListBox(16).Clear();
+         view.TestListBox(17).Clear();
+         view.PageLabel(43).SetVisible(false);
+         Bar(run).SetPosition(0);
+         Bar(run).SetMaximum(100);
+         run.Status("3/11 - PrimeE");
+         Bar(run).SetPosition(0);
+         run.Wait(2000);
+     },
+     [](SystemTest& run) { PrimeListing(View(run).TestListBox(16), View(run).TestListBox(17), Bar(run)); },
+     [](SystemTest& run) {
+         View(run).TestListBox(17).SelectLastLine();
+         View(run).TestListBox(16).SelectLastLine();
+         View(run).PageLabel(43).SetVisible(true);
+     },
+     2000, Drawing::none},
+    {"MatiX",
+     [](SystemTest& run) {
+         TestView& view = View(run);
+         view.ShowPage(Page::matix);
+         for (int list = 1; list <= 15; ++list) view.TestListBox(list).Clear();
+         Bar(run).SetMaximum(1099);
+         Bar(run).SetPosition(0);
+         run.Status("4/11 - MatiX");
+         Bar(run).SetPosition(0);
+         run.Animations().StartMatix();
+         run.Wait(6000);
+     },
+     [](SystemTest& run) { MatrixMultiply(Data(run), Bar(run)); }, nullptr, 2800, Drawing::none},
+    {"LupinX",
+     [](SystemTest& run) {
+         View(run).PageLabel(45).SetText("LupinX");
+         View(run).ShowPage(Page::cpupb);
+         Bar(run).SetPosition(0);
+         Bar(run).SetMaximum(1080);
+         run.Status("5/11 - LupinX");
+         run.Wait(100);
+     },
+     [](SystemTest& run) { DrawLoops(View(run).PaintBox1(), Bar(run)); }, nullptr, 2000, Drawing::paintBox1},
+    {"TECsort I",
+     [](SystemTest& run) {
+         ShowDrawingPage(run, "TECsort I");
+         Bar(run).SetPosition(0);
+         Bar(run).SetMaximum(40000);
+         View(run).Repaint(View(run).PaintBox2());
+         run.Status("6/11 - TECsort I");
+         run.Wait(100);
+         FillSortArray(Data(run));
+     },
+     [](SystemTest& run) { BubbleSortDrawn(Data(run), View(run).PaintBox2(), Bar(run)); }, nullptr, 2000, Drawing::paintBox2},
+    {"TECsort II",
+     [](SystemTest& run) {
+         View(run).PageLabel(45).SetText("TECsort II");
+         View(run).Repaint(View(run).PaintBox2());
+         View(run).ShowPage(Page::syspb);
+         Bar(run).SetPosition(0);
+         run.Status("7/11 - TECsort II");
+         run.Wait(100);
+         Bar(run).SetPosition(5000);
+         FillSortArray(Data(run));
+     },
+     [](SystemTest& run) {
+         QuickSortDrawn(Data(run), View(run).PaintBox2(), 1, kSortSize);
+         InvertImage(View(run).PaintBox2());
+     },
+     [](SystemTest& run) { Bar(run).SetPosition(40000); }, 2000, Drawing::paintBox2},
+    {"TECsort III",
+     [](SystemTest& run) {
+         ShowDrawingPage(run, "TECsort III");
+         Bar(run).SetPosition(0);
+         Bar(run).SetMaximum(40000);
+         View(run).Repaint(View(run).PaintBox2());
+         run.Status("8/11 - TECsort III");
+         run.Wait(100);
+         FillSortArray(Data(run));
+     },
+     [](SystemTest& run) { StraightInsertionDrawn(Data(run), View(run).PaintBox2(), Bar(run)); }, nullptr, 2000,
+     Drawing::paintBox2},
+    {"FracM",
+     [](SystemTest& run) {
+         ShowDrawingPage(run, "FracM");
+         run.Status("9/11 - FracM");
+         run.Wait(100);
+     },
+     [](SystemTest& run) { Mandelbrot(View(run).PaintBox2(), Bar(run)); }, nullptr, 2000, Drawing::paintBox2},
+    {"FracJ",
+     [](SystemTest& run) {
+         ShowDrawingPage(run, "FracJ");
+         run.Status("10/11 - FracJ");
+         run.Wait(100);
+     },
+     [](SystemTest& run) { Julia(View(run).PaintBox2(), Bar(run)); }, nullptr, 2000, Drawing::paintBox2},
+    {"WaveTAK",
+     [](SystemTest& run) {
+         View(run).ShowPage(Page::systak);
+         run.Status("11/11 - WaveTAK");
+         Bar(run).SetPosition(0);
+         Bar(run).SetMaximum(kWaveTakRounds);
+         run.Wait(100);
+     },
+     [](SystemTest& run) {
+         TestView& view = View(run);
+         WaveTak(Bar(run), view.Gauge1(), view.LEDMeter2(), view.LEDMeter3(), view.LEDMeter4());
+     },
+     nullptr, 2000, Drawing::none},
+};
+
+}  // namespace
+
+SystemTest::SystemTest(SuiteContext context) : context_(context), animations_(context.view, context.data) {}
+
+const char* SystemTest::StepName(int step) { return kSteps[step].name; }
+
+void SystemTest::Wait(std::uint16_t ms) { Delay(context_.clock, context_.pump, ms); }
+
+void SystemTest::Status(const char* text) { context_.view.Label3().SetText(text); }
+
+bool SystemTest::Run() {
+    TestView& view = context_.view;
+    if (!ConfirmTestStart(view)) return false;
+    view.EnterBusyState();
+    view.ProgressBar2().SetPosition(0);
+    view.ShowPage(Page::fite);
+    view.ProgressBar1().SetMaximum(1000);
+
+    for (int i = 0; i < kSystemSteps; ++i) {
+        const SystemStep& step = kSteps[i];
+        step.before(*this);
+        const double t0 = context_.clock.TimeOfDay();
+        step.timed(*this);
+        const double t1 = context_.clock.TimeOfDay();
+        stepTimes_[i] = std::int32_t(StepTime(t0, t1));
+        if (context_.observer) context_.observer->StepTimed(step.name, stepTimes_[i], DrawnSurface(view, step.drawing));
+        if (step.after) step.after(*this);
+        view.ProgressBar2().StepIt();
+        Wait(step.closingWait);
+    }
+    view.LeaveBusyState();
+    ComputeSystemScore();
+    view.Label3().SetText("Test beendet");
+    return true;
+}
+
+std::int32_t SystemScore(const std::array<std::int32_t, kSystemSteps>& stepTimes) {
+    std::uint32_t sum = 0;
+    for (std::int32_t time : stepTimes) sum += std::uint32_t(time);
+    FloatingPointCheck check;
+    const long double score = (1 / static_cast<long double>(std::int32_t(sum))) * 1e12L;
+    check.ThrowOnError();
+    return TruncToInt32(score);
+}
+
+void SystemTest::ComputeSystemScore() {
+    score_ = SystemScore(stepTimes_);
+    ShowResult(context_.view, score_);
+    if (StoreIfNewRecord(context_.recordsFile, kSystemRecordKey, score_)) {
+        context_.view.Label9().SetText("Dein Rekord: " + std::to_string(score_) + " teps");
+        ProfileFile(context_.recordsFile).WriteInteger(kResultsSection, kSystemRecordCheckKey, score_);
+    }
+}
+
+}  // namespace tempest

@@ -1,0 +1,25 @@
+#include "shell/surface_png.h"
+
+#include <QImage>
+#include <QString>
+
+#include "engine/error.h"
+#include "engine/surface.h"
+
+namespace tempest {
+
+void SaveSurfacePng(const Surface& surface, const std::filesystem::path& file) {
+    QImage image(surface.Width(), surface.Height(), QImage::Format_RGB32);
+    for (int y = 0; y < surface.Height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < surface.Width(); ++x) {
+            const Colour c = surface.GetPixel(x, y);  // 0x00BBGGRR
+            line[x] = qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+        }
+    }
+    if (!image.save(QString::fromStdString(file.string()), "PNG")) {
+        throw Error("nach " + file.string() + " kann nicht geschrieben werden");
+    }
+}
+
+}  // namespace tempest
