@@ -1,0 +1,179 @@
+#include "widgets/gauge.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+#include <numbers>
+
+#include "widgets/canvas_ops.h"
+
+namespace tempest {
+namespace {
+
+// Qt measures angles in sixteenths of a degree, counter-clockwise from 3 o'clock.
+int QtAngle(double degrees) { return int(std::lround(degrees * 16)); }
+
+double DegreesOf(QPointF from, QPointF to) {
+    return std::atan2(from.y() - to.y(), to.x() - from.x()) * 180 / std::numbers::pi;
+}
+
+// The sector of the ellipse in box from the radial through `start`
+// counter-clockwise to the radial through `end`; the whole ellipse when both
+// radials coincide.
+void DrawSector(QPainter& painter, const QRect& box, QPoint start, QPoint end) {
+    const QPointF centre((box.left() + box.left() + box.width()) / 2.0, (box.top() + box.top() + box.height()) / 2.0);
+    double span = DegreesOf(centre, end) - DegreesOf(centre, start);
+    while (span <= 0) span += 360;
+    painter.drawPie(box.adjusted(0, 0, -1, -1), QtAngle(DegreesOf(centre, start)), QtAngle(span));
+}
+
+void CombineXor(QImage& target, const QImage& source) {
+    QPainter painter(&target);
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.drawImage(0, 0, source);
+}
+
+QImage BlackImage(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    return image;
+}
+
+}  // namespace
+
+TGauge::TGauge(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(sizeHint());
+}
+
+QColor TGauge::Color() const { return color_.isValid() ? color_ : palette().color(QPalette::Window); }
+
+void TGauge::SetProgress(int value) {
+    if (model_.SetProgress(value)) repaint();
+}
+
+void TGauge::AddToProgress(int delta) {
+    model_.AddToProgress(delta);
+    repaint();
+}
+
+void TGauge::SetMinValue(int value) {
+    if (model_.SetMinValue(value)) repaint();
+}
+
+void TGauge::SetMaxValue(int value) {
+    if (model_.SetMaxValue(value)) repaint();
+}
+
+template <typename T>
+void TGauge::SetField(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
+    repaint();
+}
+
+void TGauge::SetKind(TGaugeKind kind) { SetField(kind_, kind); }
+void TGauge::SetForeColor(const QColor& colour) { SetField(foreColor_, colour); }
+void TGauge::SetBackColor(const QColor& colour) { SetField(backColor_, colour); }
+void TGauge::SetColor(const QColor& colour) { SetField(color_, colour); }
+void TGauge::SetShowText(bool show) { SetField(showText_, show); }
+void TGauge::SetBorderStyle(TBorderStyle style) { SetField(borderStyle_, style); }
+
+QRect TGauge::DrawingRect() const {
+    return borderStyle_ == TBorderStyle::bsSingle ? rect().adjusted(1, 1, -1, -1) : rect();
+}
+
+// Bar lengths use the right and bottom edges plus one, and the fills reach
+// from R's corner to those lengths taken as coordinates: this is the look
+// the gauge has always had.
+void TGauge::DrawBar(QPainter& painter, const QRect& r) const {
+    const int left = r.left(), top = r.top(), right = left + r.width(), bottom = top + r.height();
+    FillExclusive(painter, r, backColor_);
+    const int w = right - left + 1, h = bottom - top + 1;
+    const long double share = model_.PercentDone() * 0.01L;
+    if (kind_ == TGaugeKind::gkHorizontalBar) {
+        const int n = std::min(int(w * share), w);
+        if (n >= 1) FillExclusive(painter, ExclusiveRect(left, top, n, h), foreColor_);
+    } else {
+        const int n = int(h * share);
+        const int t = n >= h ? h - (bottom - top) : h - n;
+        FillExclusive(painter, ExclusiveRect(left, t, w, h), foreColor_);
+    }
+}
+
+void TGauge::DrawPie(QPainter& painter, const QRect& r) const {
+    FillExclusive(painter, r, Color());
+    const int extra = borderStyle_ == TBorderStyle::bsSingle ? 1 : 0;
+    const int w = r.width() + extra, h = r.height() + extra;
+    const QRect box = ExclusiveRect(r.left(), r.top(), w, h);
+    painter.setPen(foreColor_);
+    painter.setBrush(backColor_);
+    painter.drawEllipse(box.adjusted(0, 0, -1, -1));
+    if (model_.PercentDone() <= 0) return;
+    const double a = (model_.PercentDone() / 50.0 + 0.5) * std::numbers::pi;
+    const int cx = w / 2, cy = h / 2;
+    const QPoint start(int(std::lround((1 - std::cos(a)) * cx)), int(std::lround((1 - std::sin(a)) * cy)));
+    painter.setBrush(foreColor_);
+    DrawSector(painter, box, start, QPoint(cx, 0));
+}
+
+void TGauge::DrawNeedle(QPainter& painter, const QRect& r) const {
+    FillExclusive(painter, r, Color());
+    const int extra = borderStyle_ == TBorderStyle::bsSingle ? 1 : 0;
+    const int w = r.width() + extra, h = r.height() + extra;
+    const int bottom = r.top() + r.height();
+    const QRect box = ExclusiveRect(r.left(), r.top(), w, 2 * h - 1);
+    painter.setPen(foreColor_);
+    painter.setBrush(backColor_);
+    DrawSector(painter, box, QPoint(box.left() + box.width(), bottom - 1), QPoint(box.left(), bottom - 1));
+    LineExclusive(painter, {r.left(), bottom}, {r.left() + w, bottom}, foreColor_);
+    if (model_.PercentDone() <= 0) return;
+    const double a = model_.PercentDone() / 100.0 * std::numbers::pi;
+    const int c = width() / 2;
+    LineExclusive(painter, {c, bottom - 1},
+                  {int(std::lround((1 - std::cos(a)) * c)), int(std::lround((1 - std::sin(a)) * (bottom - 1)))},
+                  foreColor_);
+}
+
+void TGauge::DrawShape(QImage& image, const QRect& r) const {
+    QPainter painter(&image);
+    switch (kind_) {
+        case TGaugeKind::gkText: FillExclusive(painter, r, backColor_); break;
+        case TGaugeKind::gkHorizontalBar:
+        case TGaugeKind::gkVerticalBar: DrawBar(painter, r); break;
+        case TGaugeKind::gkPie: DrawPie(painter, r); break;
+        case TGaugeKind::gkNeedle: DrawNeedle(painter, r); break;
+    }
+}
+
+void TGauge::DrawPercentText(QImage& image, const QRect& r) const {
+    // Plain white pixels, so that the exclusive-or shows the exact inverse.
+    QFont textFont = font();
+    textFont.setStyleStrategy(QFont::NoAntialias);
+    const QString text = QString::asprintf("%d%%", model_.PercentDone());
+    const QFontMetrics metrics(textFont);
+    const int textWidth = metrics.horizontalAdvance(text), textHeight = metrics.height();
+    QPainter painter(&image);
+    painter.setFont(textFont);
+    painter.setPen(Qt::white);
+    painter.setClipRect(r);
+    painter.drawText(QRect((r.width() + 1 - textWidth) / 2, (r.height() + 1 - textHeight) / 2, textWidth, textHeight),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+}
+
+void TGauge::paintEvent(QPaintEvent*) {
+    const QRect r = DrawingRect();
+    QImage picture = BlackImage(size());
+    QImage shape = BlackImage(size());
+    DrawShape(shape, r);
+    CombineXor(picture, shape);
+    if (showText_) {
+        QImage text = BlackImage(size());
+        DrawPercentText(text, r);
+        CombineXor(picture, text);
+    }
+    QPainter(this).drawImage(0, 0, picture);
+}
+
+}  // namespace tempest
