@@ -147,7 +147,7 @@ bool CpuTest::Run() {
         step.finishBar.ApplyTo(bar);
     }
     view.LeaveBusyState();
-    ComputeCpuScore();
+    score_ = ComputeCpuScore(view, context_.recordsFile, stepTimes_);
     view.Label3().SetText("Test beendet");
     return true;
 }
@@ -161,12 +161,14 @@ std::int32_t CpuScore(const std::array<long double, kCpuSteps>& stepTimes) {
     return TruncToInt32(score);
 }
 
-void CpuTest::ComputeCpuScore() {
-    score_ = CpuScore(stepTimes_);
-    ShowResult(context_.view, score_);
-    if (StoreIfNewRecord(context_.recordsFile, kCpuRecordKey, score_)) {
-        context_.view.Label13().SetText("CPU-Test: " + std::to_string(score_) + " teps");
+std::int32_t ComputeCpuScore(TestView& view, const std::filesystem::path& recordsFile,
+                             const std::array<long double, kCpuSteps>& stepTimes) {
+    const std::int32_t score = CpuScore(stepTimes);
+    ShowResult(view, score);
+    if (StoreIfNewRecord(recordsFile, kCpuRecordKey, score)) {
+        view.Label13().SetText("CPU-Test: " + std::to_string(score) + " teps");
     }
+    return score;
 }
 
 }  // namespace tempest

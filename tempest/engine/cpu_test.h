@@ -26,8 +26,6 @@ public:
 
     // Header row, names, weights, empty time cells; shows the table's page.
     void PrepareCpuTable();
-    // Scores the stored step times, shows the result and keeps a new record.
-    void ComputeCpuScore();
 
     static const char* StepName(int step);  // without the leading blank
 
@@ -39,5 +37,9 @@ private:
 
 // Trunc((1 / G) × 4 × 10^10) for the weighted geometric mean G of the step times.
 std::int32_t CpuScore(const std::array<long double, kCpuSteps>& stepTimes);
+
+// Scores the step times, shows the result and keeps a new record; returns the score.
+std::int32_t ComputeCpuScore(TestView& view, const std::filesystem::path& recordsFile,
+                             const std::array<long double, kCpuSteps>& stepTimes);
 
 }  // namespace tempest

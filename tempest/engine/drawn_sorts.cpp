@@ -40,7 +40,7 @@ void BubbleSortDrawn(BenchmarkData& data, Surface& surface, ProgressBar& bar) {
     DrawSortArray(surface, data);
 }
 
-void QuickSortDrawn(BenchmarkData& data, Surface& surface, int lo, int hi) {
+int QuickSortDrawn(BenchmarkData& data, Surface& surface, int lo, int hi) {
     DrawSortArray(surface, data);
     std::int32_t* a = data.SortArray.data();
     int i = lo, j = hi;
@@ -54,8 +54,10 @@ void QuickSortDrawn(BenchmarkData& data, Surface& surface, int lo, int hi) {
             --j;
         }
     } while (i <= j);
-    if (lo < j) QuickSortDrawn(data, surface, lo, j);
-    if (i < hi) QuickSortDrawn(data, surface, i, hi);
+    int calls = 1;
+    if (lo < j) calls += QuickSortDrawn(data, surface, lo, j);
+    if (i < hi) calls += QuickSortDrawn(data, surface, i, hi);
+    return calls;
 }
 
 void StraightInsertionDrawn(BenchmarkData& data, Surface& surface, ProgressBar& bar) {

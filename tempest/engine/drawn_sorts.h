@@ -22,7 +22,8 @@ void BubbleSortDrawn(BenchmarkData& data, Surface& surface, ProgressBar& bar);
 
 // TECsort II: a Hoare-shaped partition whose scans both skip elements smaller
 // than the pivot, so those never move; draws the array on every call.
-void QuickSortDrawn(BenchmarkData& data, Surface& surface, int lo, int hi);
+// Returns the number of calls, this one included.
+int QuickSortDrawn(BenchmarkData& data, Surface& surface, int lo, int hi);
 
 // TECsort III: straight insertion drawing the array before every insertion,
 // 40,001 drawings in all.

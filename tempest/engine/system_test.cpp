@@ -213,7 +213,7 @@ bool SystemTest::Run() {
         Wait(step.closingWait);
     }
     view.LeaveBusyState();
-    ComputeSystemScore();
+    score_ = ComputeSystemScore(view, context_.recordsFile, stepTimes_);
     view.Label3().SetText("Test beendet");
     return true;
 }
@@ -227,13 +227,15 @@ std::int32_t SystemScore(const std::array<std::int32_t, kSystemSteps>& stepTimes
     return TruncToInt32(score);
 }
 
-void SystemTest::ComputeSystemScore() {
-    score_ = SystemScore(stepTimes_);
-    ShowResult(context_.view, score_);
-    if (StoreIfNewRecord(context_.recordsFile, kSystemRecordKey, score_)) {
-        context_.view.Label9().SetText("Dein Rekord: " + std::to_string(score_) + " teps");
-        ProfileFile(context_.recordsFile).WriteInteger(kResultsSection, kSystemRecordCheckKey, score_);
+std::int32_t ComputeSystemScore(TestView& view, const std::filesystem::path& recordsFile,
+                                const std::array<std::int32_t, kSystemSteps>& stepTimes) {
+    const std::int32_t score = SystemScore(stepTimes);
+    ShowResult(view, score);
+    if (StoreIfNewRecord(recordsFile, kSystemRecordKey, score)) {
+        view.Label9().SetText("Dein Rekord: " + std::to_string(score) + " teps");
+        ProfileFile(recordsFile).WriteInteger(kResultsSection, kSystemRecordCheckKey, score);
     }
+    return score;
 }
 
 }  // namespace tempest

@@ -24,10 +24,6 @@ public:
     std::int32_t Score() const { return score_; }
     TestAnimations& Animations() { return animations_; }
 
-    // Scores the stored step times, shows the result and keeps a new record
-    // together with its check value.
-    void ComputeSystemScore();
-
     static const char* StepName(int step);
 
     // Used by the step table.
@@ -44,5 +40,10 @@ private:
 
 // Trunc(10^12 / sum) with the sum of the step times in 32-bit arithmetic.
 std::int32_t SystemScore(const std::array<std::int32_t, kSystemSteps>& stepTimes);
+
+// Scores the step times, shows the result and keeps a new record together
+// with its check value; returns the score.
+std::int32_t ComputeSystemScore(TestView& view, const std::filesystem::path& recordsFile,
+                                const std::array<std::int32_t, kSystemSteps>& stepTimes);
 
 }  // namespace tempest

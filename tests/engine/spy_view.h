@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -36,9 +38,42 @@ struct SpyTable final : ResultsTable {
     void HideSelection() override { selectionHidden = true; }
 };
 
+struct SpyListBox final : ListBox {
+    std::vector<std::string> lines;
+    int selected = -1;
+    void Clear() override { lines.clear(); selected = -1; }
+    void AddLine(const std::string& line) override { lines.push_back(line); }
+    void SelectLastLine() override { selected = int(lines.size()) - 1; }
+};
+
+// Keeps the values as given; the widgets' clamping is tested with them.
+struct SpyMeter final : LedMeter {
+    std::vector<int> positions;
+    void SetPosition(int position) override { positions.push_back(position); }
+};
+
+struct SpyGauge final : Gauge {
+    long added = 0;
+    void AddToProgress(int value) override { added += value; }
+};
+
+// A timer the test fires by hand.
+struct SpyTimer final : Timer {
+    std::function<void()> handler;
+    bool enabled = false;
+    void SetOnTimer(std::function<void()> h) override { handler = std::move(h); }
+    void SetEnabled(bool value) override { enabled = value; }
+    void Fire() { if (enabled && handler) handler(); }
+};
+
 class SpyView final : public TestView {
 public:
     SpyLabel label3, label9, label13, label21;
+    std::map<int, SpyLabel> pageLabels;
+    std::array<SpyListBox, 17> listBoxes;
+    SpyMeter meter2, meter3, meter4;
+    SpyGauge gauge;
+    SpyTimer timer2, timer3;
     SpyBar bar1, bar2;
     SpyTable table;
     Surface paintBox1{350, 200}, paintBox2{350, 200};
@@ -51,6 +86,14 @@ public:
     Label& Label9() override { return label9; }
     Label& Label13() override { return label13; }
     Label& Label21() override { return label21; }
+    Label& PageLabel(int number) override { return pageLabels[number]; }
+    ListBox& TestListBox(int number) override { return listBoxes.at(number - 1); }
+    LedMeter& LEDMeter2() override { return meter2; }
+    LedMeter& LEDMeter3() override { return meter3; }
+    LedMeter& LEDMeter4() override { return meter4; }
+    Gauge& Gauge1() override { return gauge; }
+    Timer& Timer2() override { return timer2; }
+    Timer& Timer3() override { return timer3; }
     ProgressBar& ProgressBar1() override { return bar1; }
     ProgressBar& ProgressBar2() override { return bar2; }
     ResultsTable& StringGrid1() override { return table; }
@@ -85,9 +128,14 @@ public:
     std::uint32_t TickCount() override { return tick++; }
 };
 
+// Counts its calls and, when given timers, fires them on every call.
 struct CountingPump final : Pump {
     int calls = 0;
-    void ProcessMessages() override { ++calls; }
+    std::vector<SpyTimer*> timers;
+    void ProcessMessages() override {
+        ++calls;
+        for (SpyTimer* timer : timers) timer->Fire();
+    }
 };
 
 }  // namespace tempest::testing
