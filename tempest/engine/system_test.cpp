@@ -43,6 +43,17 @@ void ShowDrawingPage(SystemTest& run, const char* caption) {
     View(run).ShowPage(Page::syspb);
 }
 
+// TECsort I and III: a clean surface, a bar over all 40,000 elements, fresh data.
+void PrepareBarSort(SystemTest& run, const char* caption, const char* status) {
+    ShowDrawingPage(run, caption);
+    Bar(run).SetPosition(0);
+    Bar(run).SetMaximum(40000);
+    View(run).Repaint(View(run).PaintBox2());
+    run.Status(status);
+    run.Wait(100);
+    FillSortArray(Data(run));
+}
+
 const SystemStep kSteps[kSystemSteps] = {
     {"fiTE",
      [](SystemTest& run) {
@@ -115,15 +126,7 @@ const SystemStep kSteps[kSystemSteps] = {
      },
      [](SystemTest& run) { DrawLoops(View(run).PaintBox1(), Bar(run)); }, nullptr, 2000, Drawing::paintBox1},
     {"TECsort I",
-     [](SystemTest& run) {
-         ShowDrawingPage(run, "TECsort I");
-         Bar(run).SetPosition(0);
-         Bar(run).SetMaximum(40000);
-         View(run).Repaint(View(run).PaintBox2());
-         run.Status("6/11 - TECsort I");
-         run.Wait(100);
-         FillSortArray(Data(run));
-     },
+     [](SystemTest& run) { PrepareBarSort(run, "TECsort I", "6/11 - TECsort I"); },
      [](SystemTest& run) { BubbleSortDrawn(Data(run), View(run).PaintBox2(), Bar(run)); }, nullptr, 2000, Drawing::paintBox2},
     {"TECsort II",
      [](SystemTest& run) {
@@ -142,15 +145,7 @@ const SystemStep kSteps[kSystemSteps] = {
      },
      [](SystemTest& run) { Bar(run).SetPosition(40000); }, 2000, Drawing::paintBox2},
     {"TECsort III",
-     [](SystemTest& run) {
-         ShowDrawingPage(run, "TECsort III");
-         Bar(run).SetPosition(0);
-         Bar(run).SetMaximum(40000);
-         View(run).Repaint(View(run).PaintBox2());
-         run.Status("8/11 - TECsort III");
-         run.Wait(100);
-         FillSortArray(Data(run));
-     },
+     [](SystemTest& run) { PrepareBarSort(run, "TECsort III", "8/11 - TECsort III"); },
      [](SystemTest& run) { StraightInsertionDrawn(Data(run), View(run).PaintBox2(), Bar(run)); }, nullptr, 2000,
      Drawing::paintBox2},
     {"FracM",

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/clock.h"
 #include "engine/pump.h"
@@ -13,6 +16,13 @@
 #include "engine/test_view.h"
 
 namespace tempest::testing {
+
+// A records file in the test's temporary folder that does not exist yet.
+inline std::filesystem::path FreshRecordsFile(const char* name) {
+    auto path = std::filesystem::path(::testing::TempDir()) / name;
+    std::filesystem::remove(path);
+    return path;
+}
 
 // A progress bar that keeps its settings and counts its steps.
 struct SpyBar final : ProgressBar {

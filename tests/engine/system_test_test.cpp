@@ -15,14 +15,9 @@ namespace tempest {
 namespace {
 
 using testing::CountingPump;
+using testing::FreshRecordsFile;
 using testing::ScriptedClock;
 using testing::SpyView;
-
-std::filesystem::path FreshRecordsFile(const char* name) {
-    auto path = std::filesystem::path(::testing::TempDir()) / name;
-    std::filesystem::remove(path);
-    return path;
-}
 
 // What changed inside one timed window.
 struct Window {
