@@ -25,7 +25,7 @@ std::size_t TMemoryStream::Write(const void* buffer, std::size_t count) {
     if (at > data_.size()) data_.resize(at);  // a write past the end leaves a zero gap
     // Overwrite what exists, append the rest without zero-filling it first.
     const std::size_t overlap = std::min(count, data_.size() - at);
-    std::memcpy(data_.data() + at, bytes, overlap);
+    if (overlap != 0) std::memcpy(data_.data() + at, bytes, overlap);
     data_.insert(data_.end(), bytes + overlap, bytes + count);
     position_ += static_cast<std::int64_t>(count);
     return count;
