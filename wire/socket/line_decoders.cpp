@@ -1,6 +1,7 @@
 #include "socket/line_decoders.h"
 
 #include <array>
+#include <cstring>
 
 #include "socket/uu_tables.h"
 
@@ -84,19 +85,25 @@ DecodedLine DecodeBase64Line(std::string_view line, unsigned char* out) {
 }
 
 std::size_t DecodeUuLine(std::string_view line, unsigned char* out) {
-    auto at = [&](std::size_t i) { return i < line.size() ? UuValue(line[i]) : 0u; };
-    std::size_t left = UuValue(line[0]);
-    unsigned char* o = out;
-    for (std::size_t i = 1; left > 0; i += 4) {
-        const unsigned p = at(i), q = at(i + 1), r = at(i + 2), s = at(i + 3);
-        const unsigned char bytes[3] = {static_cast<unsigned char>((p << 2) | (q >> 4)),
-                                        static_cast<unsigned char>((q << 4) | (r >> 2)),
-                                        static_cast<unsigned char>((r << 6) | s)};
-        const std::size_t take = left < 3 ? left : 3;
-        for (std::size_t k = 0; k < take; ++k) *o++ = bytes[k];
-        left -= take;
+    const std::size_t count = UuValue(line[0]);
+    const std::size_t groups = (count + 2) / 3;
+    // Characters missing at the end of a line count as zero: pad a short line.
+    std::array<char, 1 + 21 * 4> padded;
+    if (line.size() < 1 + groups * 4) {
+        padded.fill(' ');
+        line.copy(padded.data(), line.size());
+        line = std::string_view(padded.data(), padded.size());
     }
-    return static_cast<std::size_t>(o - out);
+    unsigned char bytes[21 * 3];
+    for (std::size_t g = 0; g < groups; ++g) {
+        const char* at = line.data() + 1 + g * 4;
+        const unsigned p = UuValue(at[0]), q = UuValue(at[1]), r = UuValue(at[2]), s = UuValue(at[3]);
+        bytes[g * 3] = static_cast<unsigned char>((p << 2) | (q >> 4));
+        bytes[g * 3 + 1] = static_cast<unsigned char>((q << 4) | (r >> 2));
+        bytes[g * 3 + 2] = static_cast<unsigned char>((r << 6) | s);
+    }
+    std::memcpy(out, bytes, count);
+    return count;
 }
 
 }  // namespace cvwire
