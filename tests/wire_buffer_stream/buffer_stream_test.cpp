@@ -137,6 +137,8 @@ TEST_F(BufferStreamTest, ReadingAfterWritingDeliversTheUnderlyingData) {
     buffered->WriteBuffer("abc", 3);
     EXPECT_EQ(ReadSome(3), "345");
     EXPECT_EQ(Contents(underlying), "abc3456789");
+    buffered->Write("", 0);
+    EXPECT_EQ(ReadSome(2), "67");
 }
 
 TEST(BufferStreamFailures, RefusedBytesAreNotReportedAsWritten) {

@@ -77,7 +77,8 @@ void TS_BufferStream::AfterFlushBuffer() {
 
 std::size_t TS_BufferStream::Read(void* buffer, std::size_t count) {
     if (mode_ == Mode::Writing) FlushBuffer();
-    if (current_ == nullptr) current_ = end_ = buffer_.get();
+    // Only in reading mode does the buffer hold bytes to deliver.
+    if (mode_ == Mode::Idle) current_ = end_ = buffer_.get();
     auto* out = static_cast<unsigned char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
@@ -96,7 +97,7 @@ std::size_t TS_BufferStream::Write(const void* buffer, std::size_t count) {
         current_ = nullptr;
         mode_ = Mode::Idle;
     }
-    if (current_ == nullptr) current_ = buffer_.get();
+    if (mode_ == Mode::Idle) current_ = buffer_.get();
     const auto* in = static_cast<const unsigned char*>(buffer);
     unsigned char* const limit = buffer_.get() + bufferSize_;
     std::size_t done = 0;

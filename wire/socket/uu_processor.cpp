@@ -1,5 +1,6 @@
 #include "socket/uu_processor.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "rtl/exception.h"
@@ -35,6 +36,14 @@ std::size_t ReadFull(TStream& stream, unsigned char* buffer, std::size_t count) 
         done += n;
     }
     return done;
+}
+
+// Blocks no larger than the input needs: credentials and short attachments
+// should not cost megabytes of buffers.
+std::size_t BlockFor(TStream& in, std::size_t largest) {
+    constexpr std::size_t kSmallest = 256;
+    const std::int64_t left = in.Size() - in.Position();
+    return std::clamp(static_cast<std::size_t>(std::max<std::int64_t>(left, 0)), kSmallest, largest);
 }
 
 void Raise(const TNotifyEvent& event, TComponent* sender) {
@@ -76,8 +85,9 @@ void TCVUUProcessor::EncodeAll(TStream& in, TStream& out) {
     const bool mime = Method == UUMethods::uuMime;
     const char* table = mime ? MimeTable : UUTABLE;
     const LineStyle style = mime ? LineStyle::Base64 : LineStyle::Uuencode;
-    std::vector<unsigned char> block(kEncodeBlock);
-    std::vector<char> text(kEncodeLinesPerBlock * kMaxEncodedLine);
+    const std::size_t lines = (BlockFor(in, kEncodeBlock) + kBytesPerLine - 1) / kBytesPerLine;
+    std::vector<unsigned char> block(lines * kBytesPerLine);
+    std::vector<char> text(lines * kMaxEncodedLine);
     for (;;) {
         const std::size_t n = ReadFull(in, block.data(), block.size());
         if (n == 0) break;
@@ -99,8 +109,8 @@ void TCVUUProcessor::Decode() {
 }
 
 void TCVUUProcessor::DecodeBase64(TStream& in, TStream& out) {
-    TextLineReader reader(in, kDecodeBlock);
-    ByteSink sink(out, kDecodeBlock);
+    TextLineReader reader(in, BlockFor(in, kDecodeBlock));
+    ByteSink sink(out, BlockFor(in, kDecodeBlock));
     bool more = true;
     while (more) {
         std::string_view line;
@@ -115,8 +125,8 @@ void TCVUUProcessor::DecodeBase64(TStream& in, TStream& out) {
 
 void TCVUUProcessor::DecodeUu(TStream& in, TStream& out) {
     constexpr std::size_t kMostPerLine = 63;
-    TextLineReader reader(in, kDecodeBlock);
-    ByteSink sink(out, kDecodeBlock);
+    TextLineReader reader(in, BlockFor(in, kDecodeBlock));
+    ByteSink sink(out, BlockFor(in, kDecodeBlock));
     do {
         std::string_view line;
         reader.Next(line);
