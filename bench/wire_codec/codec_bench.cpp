@@ -45,44 +45,41 @@ void Load(TMemoryStream& stream, const std::string& bytes) {
     stream.SetPosition(0);
 }
 
-std::string EncodedData(UUMethods method) {
+// A processor with its own streams, the input loaded with bytes.
+struct Setup {
+    Setup(UUMethods method, const std::string& input) {
+        Load(in, input);
+        processor.Method = method;
+        processor.InputStream = &in;
+        processor.OutputStream = &out;
+    }
     TMemoryStream in, out;
-    Load(in, Data());
     TCVUUProcessor processor;
-    processor.Method = method;
-    processor.InputStream = &in;
-    processor.OutputStream = &out;
-    processor.Encode();
-    return std::string(reinterpret_cast<const char*>(out.Memory()), static_cast<std::size_t>(out.Size()));
+};
+
+std::string EncodedData(UUMethods method) {
+    Setup s(method, Data());
+    s.processor.Encode();
+    return std::string(reinterpret_cast<const char*>(s.out.Memory()), static_cast<std::size_t>(s.out.Size()));
 }
 
 void BM_Encode(benchmark::State& state, UUMethods method) {
-    TMemoryStream in, out;
-    Load(in, Data());
-    TCVUUProcessor processor;
-    processor.Method = method;
-    processor.InputStream = &in;
-    processor.OutputStream = &out;
+    Setup s(method, Data());
     for (auto _ : state) {
-        out.Clear();
-        processor.Encode();
-        benchmark::DoNotOptimize(out.Memory());
+        s.out.Clear();
+        s.processor.Encode();
+        benchmark::DoNotOptimize(s.out.Memory());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kDataSize));
 }
 
 void BM_Decode(benchmark::State& state, UUMethods method) {
-    TMemoryStream in, out;
-    Load(in, EncodedData(method));
-    TCVUUProcessor processor;
-    processor.Method = method;
-    processor.InputStream = &in;
-    processor.OutputStream = &out;
+    Setup s(method, EncodedData(method));
     for (auto _ : state) {
-        in.SetPosition(0);
-        out.Clear();
-        processor.Decode();
-        benchmark::DoNotOptimize(out.Memory());
+        s.in.SetPosition(0);
+        s.out.Clear();
+        s.processor.Decode();
+        benchmark::DoNotOptimize(s.out.Memory());
     }
     // Throughput counts the binary bytes in both directions, as for coreutils.
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kDataSize));

@@ -25,26 +25,24 @@ inline std::string RandomBytes(std::size_t n, unsigned seed) {
     return bytes;
 }
 
-inline std::string Encoded(const std::string& data, UUMethods method) {
+// Runs the processor over a copy of input with one method; the output stream's contents.
+inline std::string Processed(const std::string& input, UUMethods method, void (TCVUUProcessor::*operation)()) {
     TMemoryStream in, out;
-    Fill(in, data);
+    Fill(in, input);
     TCVUUProcessor processor;
     processor.Method = method;
     processor.InputStream = &in;
     processor.OutputStream = &out;
-    processor.Encode();
+    (processor.*operation)();
     return Contents(out);
 }
 
+inline std::string Encoded(const std::string& data, UUMethods method) {
+    return Processed(data, method, &TCVUUProcessor::Encode);
+}
+
 inline std::string Decoded(const std::string& text, UUMethods method) {
-    TMemoryStream in, out;
-    Fill(in, text);
-    TCVUUProcessor processor;
-    processor.Method = method;
-    processor.InputStream = &in;
-    processor.OutputStream = &out;
-    processor.Decode();
-    return Contents(out);
+    return Processed(text, method, &TCVUUProcessor::Decode);
 }
 
 }  // namespace cvwire::testing
