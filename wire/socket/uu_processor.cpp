@@ -14,9 +14,8 @@
 namespace cvwire {
 namespace {
 
-// Whole lines per read: about 1 MiB of input per block.
-constexpr std::size_t kEncodeLinesPerBlock = 23302;
-constexpr std::size_t kEncodeBlock = kEncodeLinesPerBlock * kBytesPerLine;
+// Whole lines per read, about 1 MiB of input per block at most.
+constexpr std::size_t kEncodeBlock = 23302 * kBytesPerLine;
 constexpr std::size_t kDecodeBlock = std::size_t{1} << 20;
 constexpr std::size_t kSingleLineChunk = 256;
 constexpr char kUuEndLine[] = "`\r\n";
