@@ -24,6 +24,9 @@ TEST(MemoryStream, OverwritesExtendsAndFillsGapsWithZeros) {
     stream.WriteBuffer("!", 1);
     EXPECT_EQ(Contents(stream), std::string("abcdXYZ\0\0!", 10));
     EXPECT_EQ(stream.Position(), 10);
+    stream.SetSize(3);
+    EXPECT_EQ(Contents(stream), "abc");
+    EXPECT_EQ(stream.Position(), 3);
 }
 
 TEST(MemoryStream, SeeksFromEachOriginAndRejectsBadOnes) {

@@ -55,11 +55,4 @@ void TMemoryStream::Clear() {
     position_ = 0;
 }
 
-void TMemoryStream::LoadFromStream(TStream& source) {
-    source.SetPosition(0);
-    SetSize(source.Size());
-    source.ReadBuffer(data_.data(), data_.size());
-    position_ = 0;
-}
-
 }  // namespace cvwire

@@ -60,8 +60,6 @@ public:
     const unsigned char* Memory() const { return data_.data(); }
     unsigned char* Memory() { return data_.data(); }
     void Clear();
-    // Replaces the contents with all of source (from its start); position 0.
-    void LoadFromStream(TStream& source);
 
 private:
     std::vector<unsigned char> data_;

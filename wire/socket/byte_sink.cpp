@@ -1,7 +1,5 @@
 #include "socket/byte_sink.h"
 
-#include <cstring>
-
 #include "rtl/stream.h"
 
 namespace cvwire {
@@ -14,11 +12,6 @@ unsigned char* ByteSink::Room(std::size_t n) {
         if (buffer_.size() < n) buffer_.resize(n);
     }
     return buffer_.data() + used_;
-}
-
-void ByteSink::Put(const void* bytes, std::size_t n) {
-    std::memcpy(Room(n), bytes, n);
-    Commit(n);
 }
 
 void ByteSink::Flush() {

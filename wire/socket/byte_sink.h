@@ -15,7 +15,6 @@ public:
     // Room for at least n more bytes; Commit says how many were used.
     unsigned char* Room(std::size_t n);
     void Commit(std::size_t n) { used_ += n; }
-    void Put(const void* bytes, std::size_t n);
     // Writes what is collected; raises the stream's EWriteError on a short write.
     void Flush();
 
