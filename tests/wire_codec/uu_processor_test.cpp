@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "codec_helpers.h"
+#include "mail/buffer_stream.h"
 #include "rtl/exception.h"
 
 namespace cvwire {
@@ -173,6 +174,23 @@ TEST(UUProcessor, RoundTripsRandomDataOfManySizes) {
             EXPECT_TRUE(Decoded(Encoded(data, method), method) == data);
         }
     }
+}
+
+TEST(UUProcessor, EncodesThroughABufferedStreamAndRewindsIt) {
+    const std::string data = RandomBytes(100000, 5);
+    TMemoryStream in, underlying;
+    Fill(in, data);
+    TS_BufferStream buffered(underlying);
+    TCVUUProcessor processor;
+    processor.InputStream = &in;
+    processor.OutputStream = &buffered;
+    processor.Encode();
+    EXPECT_EQ(buffered.Position(), 0);
+    const std::string expected = Encoded(data, kMime);
+    EXPECT_EQ(Contents(underlying), expected);
+    std::string text(expected.size(), '\0');
+    buffered.ReadBuffer(text.data(), text.size());
+    EXPECT_TRUE(text == expected);
 }
 
 TEST(UUProcessor, UuDecMasksToSixBits) {
