@@ -6,25 +6,23 @@
 namespace tempest {
 
 Surface::Surface(int width, int height, Colour background)
-    : width_(width), height_(height), pixels_(std::size_t(width) * std::size_t(height), background) {}
+    : width_(std::size_t(width)), height_(std::size_t(height)), pixels_(width_ * height_, background) {}
 
 void Surface::Clear(Colour colour) { std::fill(pixels_.begin(), pixels_.end(), colour); }
 
 // Pixels y0 .. y1 exclusive, in either direction; the sorts draw thousands of these.
 void Surface::VerticalLine(int x, int y0, int y1) {
-    if (unsigned(x) >= unsigned(width_) || y0 == y1) return;
-    int first = y0 < y1 ? y0 : y1 + 1;
-    int last = y0 < y1 ? y1 - 1 : y0;
-    first = std::max(first, 0);
-    last = std::min(last, height_ - 1);
+    if (std::size_t(x) >= width_ || y0 == y1) return;
+    const int first = std::max(y0 < y1 ? y0 : y1 + 1, 0);
+    const int last = std::min(y0 < y1 ? y1 - 1 : y0, Height() - 1);
     Colour* p = &pixels_[Index(x, 0)];
-    for (int y = first; y <= last; ++y) p[std::size_t(y) * unsigned(width_)] = pen_;
+    for (int y = first; y <= last; ++y) p[std::size_t(y) * width_] = pen_;
 }
 
 void Surface::HorizontalLine(int y, int x0, int x1) {
-    if (unsigned(y) >= unsigned(height_) || x0 == x1) return;
-    int first = std::max(x0 < x1 ? x0 : x1 + 1, 0);
-    int last = std::min(x0 < x1 ? x1 - 1 : x0, width_ - 1);
+    if (std::size_t(y) >= height_ || x0 == x1) return;
+    const int first = std::max(x0 < x1 ? x0 : x1 + 1, 0);
+    const int last = std::min(x0 < x1 ? x1 - 1 : x0, Width() - 1);
     if (first > last) return;
     std::fill(&pixels_[Index(first, y)], &pixels_[Index(last, y)] + 1, pen_);
 }

@@ -20,8 +20,8 @@ class Surface {
 public:
     Surface(int width, int height, Colour background = kPageBackground);
 
-    int Width() const { return width_; }
-    int Height() const { return height_; }
+    int Width() const { return int(width_); }
+    int Height() const { return int(height_); }
 
     Colour GetPixel(int x, int y) const {
         return Inside(x, y) ? pixels_[Index(x, y)] : kInvalidColour;
@@ -43,13 +43,15 @@ public:
     const std::vector<Colour>& Pixels() const { return pixels_; }
 
 private:
-    bool Inside(int x, int y) const { return unsigned(x) < unsigned(width_) && unsigned(y) < unsigned(height_); }
-    std::size_t Index(int x, int y) const { return std::size_t(y) * unsigned(width_) + unsigned(x); }
+    // Negative coordinates wrap to huge values and fail the test.
+    bool Inside(int x, int y) const { return std::size_t(x) < width_ && std::size_t(y) < height_; }
+    std::size_t Index(int x, int y) const { return std::size_t(y) * width_ + std::size_t(x); }
     void VerticalLine(int x, int y0, int y1);
     void HorizontalLine(int y, int x0, int x1);
 
-    int width_;
-    int height_;
+    // Not int: a pixel store could then alias them and force a reload per pixel.
+    std::size_t width_;
+    std::size_t height_;
     std::vector<Colour> pixels_;
     Colour pen_ = kBlack;
     int penX_ = 0;
