@@ -1,0 +1,23 @@
+#include "rtl/pump.h"
+
+#include <algorithm>
+
+#include "rtl/socket_notifier.h"
+#include "rtl/thread_queue.h"
+#include "rtl/window_registry.h"
+
+namespace cvwire::detail {
+
+void PumpOnce(int idleMs) {
+    const auto queue = CurrentThreadQueue();
+    CollectSocketEvents(*queue, 0);
+    queue->PostDueTimers();
+    if (queue->Empty() && idleMs > 0) {
+        const int toTimer = queue->MillisecondsToNextTimer();
+        CollectSocketEvents(*queue, toTimer < 0 ? idleMs : std::min(idleMs, toTimer));
+        queue->PostDueTimers();
+    }
+    for (QueuedMessage& message : queue->TakeAll()) Dispatch(message, *queue);
+}
+
+}  // namespace cvwire::detail
