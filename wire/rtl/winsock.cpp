@@ -40,14 +40,14 @@ int FailFromErrno() { return FailWith(ErrorFromErrno(errno)); }
 
 sockaddr_in ToPosix(const SockAddrIn& address) {
     sockaddr_in a{};
-    a.sin_family = static_cast<sa_family_t>(address.family == AF_INET ? ::AF_INET : address.family);
+    a.sin_family = static_cast<sa_family_t>(AF_INET);
     a.sin_port = address.port;
     a.sin_addr.s_addr = address.address;
     return a;
 }
 
 SockAddrIn FromPosix(const sockaddr_in& a) {
-    return SockAddrIn{AF_INET, a.sin_port, a.sin_addr.s_addr};
+    return SockAddrIn{kInternetFamily, a.sin_port, a.sin_addr.s_addr};
 }
 
 std::uint16_t MaxSockets() {
@@ -181,7 +181,7 @@ int GetHostByName(const std::string& name, std::vector<std::uint32_t>& addresses
 
 std::uint32_t InetAddr(const std::string& text) {
     in_addr address{};
-    return inet_aton(text.c_str(), &address) != 0 ? address.s_addr : INADDR_NONE;
+    return inet_aton(text.c_str(), &address) != 0 ? address.s_addr : kAddressNone;
 }
 
 std::string InetNtoa(std::uint32_t address) {

@@ -17,8 +17,8 @@ namespace cvwire::winsock {
 using SOCKET = int;
 inline constexpr SOCKET INVALID_SOCKET = -1;
 inline constexpr int SOCKET_ERROR = -1;
-inline constexpr std::uint32_t INADDR_NONE = 0xFFFFFFFFu;
-inline constexpr std::uint16_t AF_INET = 2;
+inline constexpr std::uint32_t kAddressNone = 0xFFFFFFFFu;
+inline constexpr std::uint16_t kInternetFamily = 2;
 
 // Notification events; AsyncSelect takes a mask of them.
 inline constexpr long FD_READ = 1;
@@ -30,7 +30,7 @@ inline constexpr long FD_CLOSE = 32;
 
 // An IPv4 socket address; port and address in network byte order.
 struct SockAddrIn {
-    std::uint16_t family = AF_INET;
+    std::uint16_t family = kInternetFamily;
     std::uint16_t port = 0;
     std::uint32_t address = 0;
 };
