@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "rtl/export.h"
+
 namespace cvwire::winsock {
 
 // Error numbers of the socket layer as applications of this framework know them.
@@ -58,9 +60,9 @@ inline constexpr int WSANO_DATA = 11004;
 
 // The number for a POSIX errno value; an unknown value gives WSAEOPNOTSUPP so
 // that callers always see a number above 10000.
-int ErrorFromErrno(int errnoValue);
+CVWIRE_API int ErrorFromErrno(int errnoValue);
 
 // The number for a getaddrinfo result (EAI_*); 0 stays 0.
-int ErrorFromResolver(int resolverResult, int errnoValue);
+CVWIRE_API int ErrorFromResolver(int resolverResult, int errnoValue);
 
 }  // namespace cvwire::winsock
