@@ -10,18 +10,20 @@ namespace cvwire {
 namespace {
 
 // Bounds of the idle waits: short in ProcessMessages, whose callers poll
-// their own conditions between calls, longer in Run, which only waits for
-// messages and wakes at once when one arrives.
+// their own conditions between calls (a little longer while a socket of the
+// thread can end the wait), longer in Run, which only waits for messages and
+// wakes at once when one arrives.
 constexpr int kProcessMessagesIdleMs = 1;
+constexpr int kProcessMessagesWatchingIdleMs = 10;
 constexpr int kRunIdleMs = 100;
 
 }  // namespace
 
-void TApplication::ProcessMessages() { detail::PumpOnce(kProcessMessagesIdleMs); }
+void TApplication::ProcessMessages() { detail::PumpOnce(kProcessMessagesIdleMs, kProcessMessagesWatchingIdleMs); }
 
 void TApplication::Run() {
     terminated_ = false;
-    while (!terminated_) detail::PumpOnce(kRunIdleMs);
+    while (!terminated_) detail::PumpOnce(kRunIdleMs, kRunIdleMs);
 }
 
 void TApplication::HandleException(TComponent* sender) {

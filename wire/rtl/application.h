@@ -16,9 +16,10 @@ public:
     using TExceptionEvent = std::function<void(TComponent* sender, const std::exception& error)>;
 
     // Dispatches the messages pending for the calling thread's windows. When
-    // none is pending it first waits briefly (at most about a millisecond) for
-    // a socket event, a timer or a posted message, so a loop that calls it
-    // again and again stays cheap while nothing happens.
+    // none is pending it first waits briefly (1 ms, or 10 ms while the thread
+    // watches sockets of its own) for a socket event, a timer or a posted
+    // message, so a loop that calls it again and again stays cheap while
+    // nothing happens, and still sees an arriving reply at once.
     void ProcessMessages();
     // Waits for messages and dispatches them until Terminate.
     void Run();

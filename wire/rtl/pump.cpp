@@ -8,13 +8,14 @@
 
 namespace cvwire::detail {
 
-void PumpOnce(int idleMs) {
+void PumpOnce(int idleMs, int watchingIdleMs) {
     const auto queue = CurrentThreadQueue();
-    CollectSocketEvents(*queue, 0);
+    const int watched = CollectSocketEvents(*queue, 0);
     queue->PostDueTimers();
     if (queue->Empty() && idleMs > 0) {
+        const int bound = watched > 0 ? std::max(idleMs, watchingIdleMs) : idleMs;
         const int toTimer = queue->MillisecondsToNextTimer();
-        CollectSocketEvents(*queue, toTimer < 0 ? idleMs : std::min(idleMs, toTimer));
+        CollectSocketEvents(*queue, toTimer < 0 ? bound : std::min(bound, toTimer));
         queue->PostDueTimers();
     }
     for (QueuedMessage& message : queue->TakeAll()) Dispatch(message, *queue);

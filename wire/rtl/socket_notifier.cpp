@@ -166,7 +166,7 @@ bool IsNonBlocking(int fd) {
     return flags >= 0 && (flags & O_NONBLOCK) != 0;
 }
 
-void CollectSocketEvents(ThreadQueue& queue, int timeoutMs) {
+int CollectSocketEvents(ThreadQueue& queue, int timeoutMs) {
     struct Watched {
         int fd;
         std::uint64_t generation;
@@ -191,7 +191,7 @@ void CollectSocketEvents(ThreadQueue& queue, int timeoutMs) {
     fds.push_back(pollfd{queue.WakeDescriptor(), POLLIN, 0});
     const int ready = poll(fds.data(), fds.size(), timeoutMs);
     if (fds.back().revents & POLLIN) queue.ClearWake();
-    if (ready <= 0) return;
+    if (ready <= 0) return static_cast<int>(watched.size());
     std::lock_guard lock(t.mutex);
     for (std::size_t i = 0; i < watched.size(); ++i) {
         if (fds[i].revents == 0) continue;
@@ -199,6 +199,7 @@ void CollectSocketEvents(ThreadQueue& queue, int timeoutMs) {
         if (it == t.sockets.end() || it->second.generation != watched[i].generation) continue;
         Translate(it->second, watched[i].fd, fds[i].revents);
     }
+    return static_cast<int>(watched.size());
 }
 
 }  // namespace cvwire::detail

@@ -18,7 +18,7 @@ bool IsNonBlocking(int fd);
 
 // Posts the notifications that are due for the sockets whose window belongs
 // to this queue's thread. Waits up to timeoutMs (0: not at all) for one of
-// them, or for the queue's wake descriptor.
-void CollectSocketEvents(ThreadQueue& queue, int timeoutMs);
+// them, or for the queue's wake descriptor. Returns how many sockets it watched.
+int CollectSocketEvents(ThreadQueue& queue, int timeoutMs);
 
 }  // namespace cvwire::detail
