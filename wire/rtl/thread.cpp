@@ -45,6 +45,7 @@ TThread::~TThread() {
 void TThread::Start() {
     if (started_) return;
     started_ = true;
+    std::lock_guard lock(starting_);
     thread_ = std::thread(&TThread::Body, this);
 }
 
@@ -63,6 +64,7 @@ void TThread::JoinFinished() {
 }
 
 void TThread::Body() {
+    { std::lock_guard wait(starting_); }
     try {
         Execute();
     } catch (...) {

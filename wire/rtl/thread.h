@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "rtl/export.h"
@@ -37,6 +38,9 @@ private:
     void Body();
 
     std::thread thread_;
+    // Held by Start until thread_ is stored: a short Execute would otherwise
+    // free the object while Start still writes into it.
+    std::mutex starting_;
     std::atomic<bool> terminated_{false};
     bool started_ = false;
 };
