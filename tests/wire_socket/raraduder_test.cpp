@@ -159,11 +159,9 @@ TEST(EchoServer, TransactionAndLinesRoundTrip) {
 TEST(EchoServer, FilesAndStreamsRoundTrip) {
     ASSERT_NE(EchoPort(), 0);
     const std::string source = TempPath("source");
-    const std::string target = TempPath("target");
     std::string content;
     for (int i = 0; i < 200000; ++i) content.push_back(static_cast<char>('a' + i % 26));
     std::ofstream(source, std::ios::binary) << content;
-    std::ofstream(target, std::ios::binary) << "old:";
 
     TRaraduder socket(nullptr);
     socket.Host = "127.0.0.1";
@@ -184,7 +182,6 @@ TEST(EchoServer, FilesAndStreamsRoundTrip) {
     EXPECT_EQ(captured.Size(), 200000);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(captured.Memory()), 200000), content);
     std::remove(source.c_str());
-    std::remove(target.c_str());
 }
 
 TEST(ReadLn, LineSplitOverArrivalsIsReturnedWhole) {
@@ -201,11 +198,15 @@ TEST(ReadLn, LineSplitOverArrivalsIsReturnedWhole) {
 
 TEST(ReadLn, LeavesTheRestInTheSocket) {
     Connected c([](PeerConnection& peer) {
+        peer.Pause(20);
         peer.Send("abc\r\ndef");
         peer.ReadUntilClosed();
     });
+    int readNotifications = 0;
+    c.socket.OnDataReady = [&](TComponent*) { ++readNotifications; };
     EXPECT_EQ(c.socket.ReadLn(), "abc\r\n");
     EXPECT_EQ(c.socket.Read(3), "def");
+    EXPECT_GE(readNotifications, 1);
 }
 
 TEST(ReadLn, PeerCloseWithUnreadDataKeepsItReadable) {
@@ -284,6 +285,17 @@ TEST(Write, StopsAtTheFirstNul) {
     EXPECT_EQ(received, "abx\r\n");
 }
 
+TEST(Write, TimeOutEndsASendThePeerNeverReads) {
+    Connected c([](PeerConnection& peer) { peer.Pause(700); });
+    c.socket.TimeOut = 300;
+    const std::string block(60000, 'z');
+    const std::string raised = MessageOf<EAbortError>([&] {
+        for (int i = 0; i < 5000; ++i) c.socket.Write(block);
+    });
+    EXPECT_EQ(raised, "Socket-send abgebrochen");
+    EXPECT_TRUE(c.socket.TimedOut);
+}
+
 TEST(Capture, StreamLimitZeroReceivesNothingAndMinusOneMakesOnePass) {
     Connected c([](PeerConnection& peer) {
         peer.Send("0123456789");
@@ -340,6 +352,9 @@ TEST(Capture, AppendFileEndsWhenThePeerClosesRightAfterSending) {
         peer.Close();
     });
     std::this_thread::sleep_for(100ms);
+    // The close notification comes while the data is pending, so Connected stays set.
+    for (int i = 0; i < 20; ++i) Application().ProcessMessages();
+    ASSERT_TRUE(c.socket.Connected);
     c.socket.AppendFile(path);
     EXPECT_EQ(ReadWholeFile(path), "old:new data");
     std::remove(path.c_str());
