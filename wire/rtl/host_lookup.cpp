@@ -30,6 +30,12 @@ struct Lookups {
     std::mutex mutex;
     std::list<Lookup> running;
     std::uintptr_t nextHandle = 1;
+
+    // A host that never shut the layer down still ends with no thread running.
+    ~Lookups() {
+        for (Lookup& lookup : running)
+            if (lookup.worker.joinable()) lookup.worker.join();
+    }
 };
 
 Lookups& TheLookups() {

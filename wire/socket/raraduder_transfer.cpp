@@ -100,6 +100,8 @@ void TRaraduder::SendFile(const std::string& fileName) {
     do {
         if (!Canceled) {
             const int got = static_cast<int>(file.Read(Buffer.get(), kBufferSize));
+            // A file cut short while it is sent would otherwise be read forever.
+            if (got == 0) break;
             SendChunk(Buffer.get(), got);
         }
     } while (file.Position() < size && !Canceled);
@@ -232,7 +234,6 @@ void TRaraduder::AppendFile(const std::string& fileName) {
 
 void TRaraduder::CaptureLoop(const std::function<void(const char*, int)>& sink, const std::function<bool()>& full,
                              bool onePass) {
-    BytesRecvd = 0;
     while (!Canceled) {
         if (full()) break;
         const int got = winsock::Recv(Socket, Buffer.get(), kBufferSize);
