@@ -18,8 +18,9 @@ public:
     explicit PeerConnection(int fd) : fd_(fd) {}
     ~PeerConnection() { Close(); }
 
-    void Send(const std::string& bytes) {
-        if (fd_ >= 0) ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    // False once the client has gone.
+    bool Send(const std::string& bytes) {
+        return fd_ >= 0 && ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
     }
     static void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 

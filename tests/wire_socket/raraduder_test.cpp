@@ -329,10 +329,8 @@ TEST(Capture, StringUntilCloseKeepsSingleByteChunks) {
 TEST(Capture, FileTimeOutLimitsTheWholeCaptureWhileDataKeepsArriving) {
     const std::string path = TempPath("capture");
     Connected c([](PeerConnection& peer) {
-        for (int i = 0; i < 24; ++i) {
-            peer.Send("tick\n");
-            peer.Pause(25);
-        }
+        // Keeps sending for up to 4 s, until the client goes.
+        for (int i = 0; i < 160 && peer.Send("tick\n"); ++i) peer.Pause(25);
     });
     c.socket.TimeOut = 300;
     const auto start = std::chrono::steady_clock::now();
