@@ -223,6 +223,14 @@ TEST(ReadLn, PeerCloseWithUnreadDataKeepsItReadable) {
     EXPECT_EQ(c.socket.ReadLn(), "") << "the end of the connection reads as an empty line";
 }
 
+TEST(ReadLn, LineLongerThanTheBufferIsARangeError) {
+    Connected c([](PeerConnection& peer) {
+        peer.Send(std::string(70000, 'x'));
+        peer.ReadUntilClosed();
+    });
+    EXPECT_THROW(c.socket.ReadLn(), ERangeError);
+}
+
 TEST(ReadLn, TimeOutEndsTheWaitWithTimedOut) {
     Connected c([](PeerConnection& peer) { peer.ReadUntilClosed(); });
     c.socket.TimeOut = 200;
