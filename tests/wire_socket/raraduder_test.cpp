@@ -439,7 +439,7 @@ TEST(Connect, RefusedFailsThroughOnConnectionFailed) {
     socket.OnError = [&](TComponent*, std::uint16_t, const std::string& text) { errorText = text; };
     socket.Host = "127.0.0.1";
     socket.Port = closedPort;
-    // The refusal arrives as the connect notification's error word, as on the original platform.
+    // The refusal arrives as the connect notification's error word.
     EXPECT_EQ(MessageOf<ESockError>([&] { socket.Connect(); }), "Verbindung fehlgeschlagen");
     EXPECT_EQ(failures, 1);
     EXPECT_FALSE(socket.LastEventOK);
