@@ -4,13 +4,12 @@
 #include <functional>
 #include <string>
 
+#include "rtl/notify_event.h"
+
 namespace cvwire {
 
-class TComponent;
-
-// Events are called synchronously; an unset event is skipped.
-using TNotifyEvent = std::function<void(TComponent* sender)>;
-// The handler sets handled to let the operation retry once.
+// The events of the socket component, called synchronously; an unset event is
+// skipped. A THandlerEvent handler sets handled to let the operation retry once.
 using THandlerEvent = std::function<void(bool& handled)>;
 using TOnHostResolved = std::function<void(TComponent* sender)>;
 using TOnStatus = std::function<void(TComponent* sender, const std::string& status)>;
