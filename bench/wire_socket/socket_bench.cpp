@@ -146,10 +146,13 @@ double ThreadCpuSeconds() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// A ReadLn that waits 5 s for its line: CPU share of the wait, and how long
-// after the peer's send the line is returned.
+// A ReadLn that waits for its line: CPU share of the wait, and how long after
+// the peer's send the line is returned. Argument 0: the wait in milliseconds;
+// argument 1: 1 to read on a worker thread while the component's window
+// belongs to the main thread (as a server's connections do).
 void BM_IdleReadLnWait(benchmark::State& state) {
     const auto wait = std::chrono::milliseconds(state.range(0));
+    const bool onWorker = state.range(1) != 0;
     double cpu = 0, wall = 0, latencyMs = 0;
     for (auto _ : state) {
         int port = 0;
@@ -168,12 +171,20 @@ void BM_IdleReadLnWait(benchmark::State& state) {
         socket.Host = "127.0.0.1";
         socket.Port = port;
         socket.Connect();
-        const double cpuBefore = ThreadCpuSeconds();
-        const auto start = Clock::now();
-        const std::string line = socket.ReadLn();
-        const auto done = Clock::now();
-        cpu += ThreadCpuSeconds() - cpuBefore;
-        wall += std::chrono::duration<double>(done - start).count();
+        std::string line;
+        Clock::time_point done;
+        const auto readLine = [&] {
+            const double cpuBefore = ThreadCpuSeconds();
+            const auto start = Clock::now();
+            line = socket.ReadLn();
+            done = Clock::now();
+            cpu += ThreadCpuSeconds() - cpuBefore;
+            wall += std::chrono::duration<double>(done - start).count();
+        };
+        if (onWorker)
+            std::thread(readLine).join();
+        else
+            readLine();
         socket.Disconnect();
         peer.join();
         close(listener);
@@ -183,8 +194,10 @@ void BM_IdleReadLnWait(benchmark::State& state) {
     state.counters["cpu_percent_of_core"] = 100.0 * cpu / wall;
     state.counters["reply_seen_after_ms"] = latencyMs / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_IdleReadLnWait)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_IdleReadLnWait)->Arg(5)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IdleReadLnWait)->Args({5000, 0})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IdleReadLnWait)->Args({5000, 1})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IdleReadLnWait)->Args({5, 0})->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IdleReadLnWait)->Args({5, 1})->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -10,8 +10,8 @@ namespace cvwire {
 namespace {
 
 // Bounds of the idle waits: short in ProcessMessages, whose callers poll
-// their own conditions between calls (a little longer while a socket of the
-// thread can end the wait), longer in Run, which only waits for messages and
+// their own conditions between calls (a little longer while a socket can end
+// the wait), longer in Run, which only waits for messages and
 // wakes at once when one arrives.
 constexpr int kProcessMessagesIdleMs = 1;
 constexpr int kProcessMessagesWatchingIdleMs = 10;

@@ -17,9 +17,9 @@ public:
 
     // Dispatches the messages pending for the calling thread's windows. When
     // none is pending it first waits briefly (1 ms, or 10 ms while the thread
-    // watches sockets of its own) for a socket event, a timer or a posted
-    // message, so a loop that calls it again and again stays cheap while
-    // nothing happens, and still sees an arriving reply at once.
+    // watches sockets) for a socket event, data on a socket the thread found
+    // empty, a timer or a posted message, so a loop that calls it again and
+    // again stays cheap while nothing happens, and still sees a reply at once.
     void ProcessMessages();
     // Waits for messages and dispatches them until Terminate.
     void Run();

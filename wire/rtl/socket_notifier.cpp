@@ -1,5 +1,6 @@
 #include "rtl/socket_notifier.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
@@ -41,6 +42,8 @@ Table& TheTable() {
     static Table table;
     return table;
 }
+
+thread_local std::vector<int> emptyReceives;
 
 int PendingBytes(int fd) {
     int pending = 0;
@@ -161,6 +164,10 @@ int SelectNotifications(int fd, HWND window, std::uint32_t msg, long mask) {
     return 0;
 }
 
+void NoteReceiveWouldBlock(int fd) {
+    if (std::find(emptyReceives.begin(), emptyReceives.end(), fd) == emptyReceives.end()) emptyReceives.push_back(fd);
+}
+
 bool IsNonBlocking(int fd) {
     const int flags = fcntl(fd, F_GETFL);
     return flags >= 0 && (flags & O_NONBLOCK) != 0;
@@ -188,10 +195,18 @@ int CollectSocketEvents(ThreadQueue& queue, int timeoutMs) {
         }
     }
     if (timeoutMs != 0 && !queue.Empty()) timeoutMs = 0;
+    const std::size_t wakeAt = fds.size();
     fds.push_back(pollfd{queue.WakeDescriptor(), POLLIN, 0});
+    const int watching = static_cast<int>(watched.size() + emptyReceives.size());
+    if (timeoutMs != 0) {
+        // Only to end the wait: what arrives there is announced to the
+        // socket's own window by its own thread.
+        for (int fd : emptyReceives) fds.push_back(pollfd{fd, POLLIN, 0});
+        emptyReceives.clear();
+    }
     const int ready = poll(fds.data(), fds.size(), timeoutMs);
-    if (fds.back().revents & POLLIN) queue.ClearWake();
-    if (ready <= 0) return static_cast<int>(watched.size());
+    if (fds[wakeAt].revents & POLLIN) queue.ClearWake();
+    if (ready <= 0) return watching;
     std::lock_guard lock(t.mutex);
     for (std::size_t i = 0; i < watched.size(); ++i) {
         if (fds[i].revents == 0) continue;
@@ -199,7 +214,7 @@ int CollectSocketEvents(ThreadQueue& queue, int timeoutMs) {
         if (it == t.sockets.end() || it->second.generation != watched[i].generation) continue;
         Translate(it->second, watched[i].fd, fds[i].revents);
     }
-    return static_cast<int>(watched.size());
+    return watching;
 }
 
 }  // namespace cvwire::detail

@@ -146,6 +146,7 @@ int Recv(SOCKET s, void* buffer, int length, bool peek) {
     const int savedErrno = errno;
     detail::ReenableEvents(s, FD_READ | FD_OOB);
     if (got >= 0) return static_cast<int>(got);
+    if (savedErrno == EWOULDBLOCK || savedErrno == EAGAIN) detail::NoteReceiveWouldBlock(s);
     errno = savedErrno;
     return FailFromErrno();
 }
