@@ -51,6 +51,18 @@ private:
     int fd_;
 };
 
+// A blocking client connection to a port on 127.0.0.1; -1 when refused.
+inline int ConnectToLoopback(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<std::uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return fd;
+    ::close(fd);
+    return -1;
+}
+
 class LoopbackPeer {
 public:
     using Script = std::function<void(PeerConnection&)>;
