@@ -1,0 +1,103 @@
+#pragma once
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <functional>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdexcept>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+// A one-connection server on 127.0.0.1 that runs a script against the client.
+// Every wait has a deadline, so a broken client fails the test instead of hanging it.
+class PeerConnection {
+public:
+    explicit PeerConnection(int fd) : fd_(fd) {}
+    ~PeerConnection() { Close(); }
+
+    // False once the client has gone.
+    bool Send(const std::string& bytes) {
+        return fd_ >= 0 && ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+    static void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+    // Reads until count bytes arrived, the client closed, or the deadline passed.
+    std::string ReadAtLeast(std::size_t count, int deadlineMs = 5000) {
+        std::string got;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
+        while (got.size() < count && fd_ >= 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left.count() <= 0) break;
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+            char chunk[65536];
+            const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+            if (n <= 0) break;
+            got.append(chunk, static_cast<std::size_t>(n));
+        }
+        return got;
+    }
+    std::string ReadUntilClosed(int deadlineMs = 5000) { return ReadAtLeast(static_cast<std::size_t>(-1), deadlineMs); }
+
+    void Close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+// A blocking client connection to a port on 127.0.0.1; -1 when refused.
+inline int ConnectToLoopback(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<std::uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return fd;
+    ::close(fd);
+    return -1;
+}
+
+class LoopbackPeer {
+public:
+    using Script = std::function<void(PeerConnection&)>;
+
+    explicit LoopbackPeer(Script script, int backlog = 1) : listener_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener_, backlog) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            throw std::runtime_error("loopback peer cannot listen");
+        port_ = ntohs(address.sin_port);
+        if (script) thread_ = std::thread([this, script] { Serve(script); });
+    }
+    ~LoopbackPeer() {
+        if (thread_.joinable()) thread_.join();
+        ::close(listener_);
+    }
+    LoopbackPeer(const LoopbackPeer&) = delete;
+    LoopbackPeer& operator=(const LoopbackPeer&) = delete;
+
+    int Port() const { return port_; }
+    int Listener() const { return listener_; }
+
+private:
+    void Serve(const Script& script) {
+        pollfd p{listener_, POLLIN, 0};
+        if (poll(&p, 1, 5000) <= 0) return;
+        PeerConnection connection(::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC));
+        script(connection);
+    }
+
+    int listener_;
+    int port_ = 0;
+    std::thread thread_;
+};

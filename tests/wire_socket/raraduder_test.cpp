@@ -1,0 +1,548 @@
+#include "socket/raraduder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "echo_port.h"
+#include "loopback_peer.h"
+#include "rtl/application.h"
+#include "rtl/range_error.h"
+
+using namespace cvwire;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A component connected to a scripted loopback peer.
+struct Connected {
+    explicit Connected(LoopbackPeer::Script script) : peer(std::move(script)) {
+        socket.Host = "127.0.0.1";
+        socket.Port = peer.Port();
+        socket.TimeOut = 5000;
+        socket.Connect();
+    }
+    LoopbackPeer peer;
+    TRaraduder socket{nullptr};
+};
+
+template <typename Error>
+std::string MessageOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Error& error) {
+        return error.Message();
+    }
+    return "(nothing raised)";
+}
+
+std::string TempPath(const std::string& name) {
+    return (std::filesystem::temp_directory_path() / ("cvwire_" + std::to_string(getpid()) + "_" + name)).string();
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+}  // namespace
+
+TEST(SocketErrorTable, HasFiftyOneRowsOfShortTextsEndingWithTheUnmatchedRow) {
+    EXPECT_EQ(kWinsockMessageRows, 51);
+    for (const TWinsockMessageRow& row : WinsockMessage) EXPECT_LE(std::strlen(row.text), 51u) << row.code;
+    EXPECT_EQ(WinsockMessage[50].code, 0);
+}
+
+TEST(SocketErrorTable, SocketErrorStrFormatsKnownUnknownAndZero) {
+    TRaraduder socket(nullptr);
+    const struct {
+        std::uint16_t code;
+        const char* text;
+    } cases[] = {
+        {10061, "10061:Connection refused"},
+        {11001, "11001:Host not found"},
+        {12345, "Unbekannte Fehlernummer 12345"},
+        {0, ""},
+    };
+    for (const auto& c : cases) {
+        std::string message = "previous";
+        socket.SocketErrorStr(c.code, message);
+        EXPECT_EQ(message, c.text) << c.code;
+    }
+}
+
+TEST(SocketErrorTable, SetWsaErrorFillsTheTextAndRaisesNothing) {
+    TRaraduder socket(nullptr);
+    std::uint16_t seenCode = 0;
+    std::string seenText;
+    socket.OnError = [&](TComponent*, std::uint16_t code, const std::string& text) {
+        seenCode = code;
+        seenText = text;
+    };
+    socket.SetWSAError(10060, "");
+    EXPECT_EQ(seenCode, 10060);
+    EXPECT_EQ(seenText, "10060:Connection timed out");
+    EXPECT_EQ(socket.GetLastErrorNo(), 10060);
+    EXPECT_EQ(winsock::GetLastError(), 10060);
+}
+
+TEST(SocketLayerLifetime, FirstComponentFillsWsaInfoAndLastShutsTheLayerDown) {
+    ASSERT_EQ(TRaraduder::WinsockUsers(), 0);
+    auto first = std::make_unique<TRaraduder>(nullptr);
+    auto second = std::make_unique<TRaraduder>(nullptr);
+    EXPECT_EQ(TRaraduder::WinsockUsers(), 2);
+    ASSERT_EQ(first->WSAInfo.Count(), 6);
+    EXPECT_EQ(first->WSAInfo[0], "Version= 1.1");
+    EXPECT_EQ(first->WSAInfo[5].rfind("Max Upd Pack.-Größe= ", 0), 0u);
+    EXPECT_EQ(second->WSAInfo.Count(), 0);
+    first.reset();
+    EXPECT_EQ(winsock::Socket() >= 0, true) << "the layer still runs for the second component";
+    second.reset();
+    EXPECT_EQ(TRaraduder::WinsockUsers(), 0);
+    EXPECT_EQ(winsock::Socket(), winsock::INVALID_SOCKET);
+    EXPECT_EQ(winsock::GetLastError(), winsock::WSANOTINITIALISED);
+}
+
+TEST(SocketLayerLifetime, DesignModeComponentStartsNoSocketLayer) {
+    TComponent form(nullptr);
+    form.SetDesigning(true);
+    auto* socket = new TRaraduder(&form);
+    EXPECT_EQ(socket->Socket, TRaraduder::kNoSocket);
+    EXPECT_EQ(TRaraduder::WinsockUsers(), 0);
+}
+
+TEST(StatusMessages, ReportLevelFiltersAndStatusKeepsTheLastPassed) {
+    TRaraduder socket(nullptr);
+    std::vector<std::string> seen;
+    socket.OnStatus = [&](TComponent*, const std::string& text) { seen.push_back(text); };
+    socket.Cancel();
+    EXPECT_TRUE(seen.empty()) << "level 8 is filtered at the default level 1";
+    socket.ReportLevel = 8;
+    socket.Cancel();
+    socket.OnStatus = [&](TComponent*, const std::string&) { throw std::runtime_error("display broke"); };
+    EXPECT_NO_THROW(socket.Abort());
+    EXPECT_EQ(seen, std::vector<std::string>{"Beim Abbrechen"});
+    EXPECT_EQ(socket.Status, "Beim Abbrechen");
+}
+
+TEST(EchoServer, TransactionAndLinesRoundTrip) {
+    ASSERT_NE(EchoPort(), 0) << "the echo server fixture did not run";
+    TRaraduder socket(nullptr);
+    int connects = 0;
+    int disconnects = 0;
+    socket.OnConnect = [&](TComponent*) { ++connects; };
+    socket.OnDisconnect = [&](TComponent*) { ++disconnects; };
+    socket.Host = "127.0.0.1";
+    socket.Port = EchoPort();
+    socket.TimeOut = 5000;
+    for (int round = 0; round < 2; ++round) {
+        socket.Connect();
+        EXPECT_TRUE(socket.Connected);
+        EXPECT_EQ(socket.Transaction("220 hello there"), "220 hello there\r\n");
+        EXPECT_EQ(socket.ReplyNumber, 220);
+        socket.Write("abc");
+        socket.Writeln("def");
+        EXPECT_EQ(socket.ReadLn(), "abcdef\r\n");
+        socket.Disconnect();
+        EXPECT_FALSE(socket.Connected);
+    }
+    EXPECT_EQ(connects, 2);
+    EXPECT_EQ(disconnects, 2);
+}
+
+TEST(EchoServer, FilesAndStreamsRoundTrip) {
+    ASSERT_NE(EchoPort(), 0);
+    const std::string source = TempPath("source");
+    std::string content;
+    for (int i = 0; i < 200000; ++i) content.push_back(static_cast<char>('a' + i % 26));
+    std::ofstream(source, std::ios::binary) << content;
+
+    TRaraduder socket(nullptr);
+    socket.Host = "127.0.0.1";
+    socket.Port = EchoPort();
+    socket.Connect();
+    TMemoryStream stream;
+    stream.WriteBuffer(content.data(), 1000);
+    socket.SendStream(stream);
+    EXPECT_EQ(socket.BytesSent, 1000);
+    EXPECT_EQ(socket.BytesTotal, 1000);
+    EXPECT_EQ(socket.Read(1000), content.substr(0, 1000));
+    socket.SendFile(source);
+    EXPECT_EQ(socket.BytesSent, 1000 + 200000) << "SendFile does not reset the count";
+
+    // The echo keeps the connection until we stop; collect with a byte limit.
+    TMemoryStream captured;
+    socket.CaptureStream(captured, 200000);
+    EXPECT_EQ(captured.Size(), 200000);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(captured.Memory()), 200000), content);
+    std::remove(source.c_str());
+}
+
+TEST(ReadLn, LineSplitOverArrivalsIsReturnedWhole) {
+    Connected c([](PeerConnection& peer) {
+        for (const char* part : {"hel", "lo wo", "rld\r", "\nnext\r\n"}) {
+            peer.Send(part);
+            peer.Pause(20);
+        }
+        peer.ReadUntilClosed();
+    });
+    EXPECT_EQ(c.socket.ReadLn(), "hello world\r\n");
+    EXPECT_EQ(c.socket.ReadLn(), "next\r\n");
+}
+
+TEST(ReadLn, LeavesTheRestInTheSocket) {
+    Connected c([](PeerConnection& peer) {
+        peer.Pause(20);
+        peer.Send("abc\r\ndef");
+        peer.ReadUntilClosed();
+    });
+    int readNotifications = 0;
+    c.socket.OnDataReady = [&](TComponent*) { ++readNotifications; };
+    EXPECT_EQ(c.socket.ReadLn(), "abc\r\n");
+    EXPECT_EQ(c.socket.Read(3), "def");
+    EXPECT_GE(readNotifications, 1);
+}
+
+TEST(ReadLn, PeerCloseWithUnreadDataKeepsItReadable) {
+    Connected c([](PeerConnection& peer) {
+        peer.Send("first\nsecond\n");
+        peer.Close();
+    });
+    std::this_thread::sleep_for(100ms);
+    // Let the close notification arrive while the data is still pending.
+    for (int i = 0; i < 20; ++i) Application().ProcessMessages();
+    EXPECT_TRUE(c.socket.Connected);
+    EXPECT_EQ(c.socket.ReadLn(), "first\n");
+    EXPECT_EQ(c.socket.ReadLn(), "second\n");
+    EXPECT_EQ(c.socket.ReadLn(), "") << "the end of the connection reads as an empty line";
+}
+
+TEST(ReadLn, LineLongerThanTheBufferIsARangeError) {
+    Connected c([](PeerConnection& peer) {
+        peer.Send(std::string(70000, 'x'));
+        peer.ReadUntilClosed();
+    });
+    EXPECT_THROW(c.socket.ReadLn(), ERangeError);
+}
+
+TEST(ReadLn, TimeOutEndsTheWaitWithTimedOut) {
+    Connected c([](PeerConnection& peer) { peer.ReadUntilClosed(); });
+    c.socket.TimeOut = 200;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(MessageOf<EAbortError>([&] { c.socket.ReadLn(); }), "Socket-readln abgebrochen");
+    EXPECT_TRUE(c.socket.TimedOut);
+    EXPECT_FALSE(c.socket.Canceled) << "the abort ending clears the flag";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+}
+
+TEST(ReadLn, CancelFromAnEventHandlerEndsTheWait) {
+    Connected c([](PeerConnection& peer) { peer.ReadUntilClosed(); });
+    c.socket.TimeOut = 0;
+    TThreadTimer trigger(nullptr);
+    trigger.SetInterval(50);
+    trigger.SetOnTimer([&](TComponent*) { c.socket.Cancel(); });
+    EXPECT_EQ(MessageOf<EAbortError>([&] { c.socket.ReadLn(); }), "Socket-readln abgebrochen");
+    EXPECT_FALSE(c.socket.TimedOut);
+}
+
+TEST(Transaction, ReplyNumberFromLeadingDigits) {
+    const struct {
+        const char* reply;
+        int number;
+    } cases[] = {
+        {"250 OK\r\n", 250},
+        {"ok 250\r\n", 0},
+        {"354\r\n", 354},
+        {"9999999999 too big to convert\r\n", 0},
+    };
+    for (const auto& c : cases) {
+        Connected session([&](PeerConnection& peer) {
+            peer.ReadAtLeast(6);
+            peer.Send(c.reply);
+            peer.ReadUntilClosed();
+        });
+        EXPECT_EQ(session.socket.Transaction("NOOP"), c.reply);
+        EXPECT_EQ(session.socket.ReplyNumber, c.number) << c.reply;
+        EXPECT_EQ(session.socket.TransactionReply, c.reply);
+    }
+}
+
+TEST(Transaction, ReplyNumberOutsideSixteenBitsIsARangeError) {
+    Connected session([](PeerConnection& peer) {
+        peer.ReadAtLeast(6);
+        peer.Send("70000 far too high\r\n");
+        peer.ReadUntilClosed();
+    });
+    EXPECT_THROW(session.socket.Transaction("NOOP"), ERangeError);
+}
+
+TEST(Write, StopsAtTheFirstNul) {
+    std::string received;
+    {
+        Connected c([&](PeerConnection& peer) { received = peer.ReadUntilClosed(); });
+        c.socket.Write(std::string("ab\0cd", 5));
+        c.socket.Writeln("x");
+        c.socket.Disconnect();
+    }
+    EXPECT_EQ(received, "abx\r\n");
+}
+
+TEST(Write, TimeOutEndsASendThePeerNeverReads) {
+    Connected c([](PeerConnection& peer) { peer.Pause(700); });
+    c.socket.TimeOut = 300;
+    const std::string block(60000, 'z');
+    const std::string raised = MessageOf<EAbortError>([&] {
+        for (int i = 0; i < 5000; ++i) c.socket.Write(block);
+    });
+    EXPECT_EQ(raised, "Socket-send abgebrochen");
+    EXPECT_TRUE(c.socket.TimedOut);
+}
+
+TEST(Capture, StreamLimitZeroReceivesNothingAndMinusOneMakesOnePass) {
+    Connected c([](PeerConnection& peer) {
+        peer.Send("0123456789");
+        peer.ReadUntilClosed();
+    });
+    std::this_thread::sleep_for(50ms);
+    TMemoryStream stream;
+    c.socket.CaptureStream(stream, 0);
+    EXPECT_EQ(stream.Size(), 0);
+    c.socket.CaptureStream(stream, -1);
+    EXPECT_EQ(stream.Size(), 10);
+    EXPECT_EQ(c.socket.BytesRecvd, 10);
+}
+
+TEST(Capture, StringUntilCloseKeepsSingleByteChunks) {
+    Connected c([](PeerConnection& peer) {
+        for (char ch : std::string("xyz")) {
+            peer.Send(std::string(1, ch));
+            peer.Pause(20);
+        }
+        peer.Close();
+    });
+    int packets = 0;
+    c.socket.OnPacketRecvd = [&](TComponent*) { ++packets; };
+    std::string text = "stale";
+    c.socket.CaptureString(text, -1);
+    EXPECT_EQ(text, "xyz");
+    EXPECT_GE(packets, 2);
+}
+
+TEST(Capture, FileTimeOutLimitsTheWholeCaptureWhileDataKeepsArriving) {
+    const std::string path = TempPath("capture");
+    Connected c([](PeerConnection& peer) {
+        // Keeps sending for up to 4 s, until the client goes.
+        for (int i = 0; i < 160 && peer.Send("tick\n"); ++i) peer.Pause(25);
+    });
+    c.socket.TimeOut = 300;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(MessageOf<EAbortError>([&] { c.socket.CaptureFile(path); }), "Socket-send abgebrochen");
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(c.socket.TimedOut);
+    EXPECT_LT(took, 900ms) << "each chunk must not restart the countdown";
+    EXPECT_EQ(ReadWholeFile(path).substr(0, 5), "tick\n");
+    std::remove(path.c_str());
+}
+
+TEST(Capture, AppendFileEndsWhenThePeerClosesRightAfterSending) {
+    const std::string path = TempPath("append");
+    std::ofstream(path, std::ios::binary) << "old:";
+    Connected c([](PeerConnection& peer) {
+        peer.Send("new data");
+        peer.Close();
+    });
+    std::this_thread::sleep_for(100ms);
+    // The close notification comes while the data is pending, so Connected stays set.
+    for (int i = 0; i < 20; ++i) Application().ProcessMessages();
+    ASSERT_TRUE(c.socket.Connected);
+    c.socket.AppendFile(path);
+    EXPECT_EQ(ReadWholeFile(path), "old:new data");
+    std::remove(path.c_str());
+}
+
+TEST(Capture, FilterHeaderCopiesUpToTheBlankLine) {
+    Connected c([](PeerConnection& peer) {
+        peer.Send("A: 1\r\nB: 2\r\n\r\nbody");
+        peer.ReadUntilClosed();
+    });
+    TMemoryStream header;
+    c.socket.FilterHeader(header);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(header.Memory()), header.Size()), "A: 1\r\nB: 2\r\n\r\n");
+    EXPECT_EQ(c.socket.Read(0), "body");
+}
+
+TEST(Connect, DottedHostSkipsTheLookupAndNameLookupReportsIt) {
+    LoopbackPeer peer([](PeerConnection& p) { p.ReadUntilClosed(); });
+    LoopbackPeer named([](PeerConnection& p) { p.ReadUntilClosed(); });
+    TRaraduder socket(nullptr);
+    int resolved = 0;
+    socket.OnHostResolved = [&](TComponent*) { ++resolved; };
+    socket.Host = "127.0.0.1";
+    socket.Port = peer.Port();
+    socket.Connect();
+    EXPECT_EQ(resolved, 0);
+    EXPECT_EQ(socket.GetRemoteIP(), "127.0.0.1");
+    socket.Disconnect();
+
+    socket.Host = "localhost";
+    socket.Port = named.Port();
+    socket.Connect();
+    EXPECT_EQ(resolved, 1);
+    EXPECT_EQ(socket.GetRemoteIP(), "127.0.0.1");
+    EXPECT_EQ(MessageOf<ESockError>([&] { socket.Connect(); }), "Bereits verbunden");
+}
+
+TEST(Connect, InvalidHostHandlerGetsOneChance) {
+    LoopbackPeer peer([](PeerConnection& p) { p.ReadUntilClosed(); });
+    TRaraduder socket(nullptr);
+    socket.Port = peer.Port();
+    int offered = 0;
+    socket.OnInvalidHost = [&](bool& handled) {
+        ++offered;
+        handled = true;  // but leaves the host as bad as it was
+    };
+    socket.Host = "no.such.host.invalid";
+    EXPECT_EQ(MessageOf<ESockError>([&] { socket.Connect(); }), "Null Externe Adresse");
+    EXPECT_EQ(offered, 1);
+
+    socket.OnInvalidHost = [&](bool& handled) {
+        socket.Host = "127.0.0.1";
+        handled = true;
+    };
+    socket.Host = "no.such.host.invalid";
+    socket.Connect();
+    EXPECT_TRUE(socket.Connected);
+}
+
+TEST(Connect, LookupFailureOfADirectCall) {
+    TRaraduder socket(nullptr);
+    socket.Host = "no.such.host.invalid";
+    EXPECT_EQ(MessageOf<ESockError>([&] { socket.ResolveRemoteHost(); }), "Host-Lookup fehlgeschlagen");
+}
+
+TEST(Connect, RefusedFailsThroughOnConnectionFailed) {
+    int closedPort = 0;
+    {
+        LoopbackPeer probe(nullptr);
+        closedPort = probe.Port();
+    }
+    TRaraduder socket(nullptr);
+    int failures = 0;
+    std::string errorText;
+    socket.OnConnectionFailed = [&](TComponent*) { ++failures; };
+    socket.OnError = [&](TComponent*, std::uint16_t, const std::string& text) { errorText = text; };
+    socket.Host = "127.0.0.1";
+    socket.Port = closedPort;
+    // The refusal arrives as the connect notification's error word.
+    EXPECT_EQ(MessageOf<ESockError>([&] { socket.Connect(); }), "Verbindung fehlgeschlagen");
+    EXPECT_EQ(failures, 1);
+    EXPECT_FALSE(socket.LastEventOK);
+    EXPECT_FALSE(socket.Connected);
+    EXPECT_EQ(errorText, "");
+}
+
+TEST(Connect, TimeOutAgainstAListenerWithAFullBacklog) {
+    LoopbackPeer full(nullptr, 0);
+    // Fill the accept queue so the next handshake is never answered.
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<std::uint16_t>(full.Port()));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        fillers.push_back(fd);
+    }
+    std::this_thread::sleep_for(50ms);
+    TRaraduder socket(nullptr);
+    int failures = 0;
+    socket.OnConnectionFailed = [&](TComponent*) { ++failures; };
+    socket.Host = "127.0.0.1";
+    socket.Port = full.Port();
+    socket.TimeOut = 300;
+    EXPECT_EQ(MessageOf<ESockError>([&] { socket.Connect(); }), "Zeitüberschreitung bei Verbindung");
+    EXPECT_TRUE(socket.TimedOut);
+    EXPECT_EQ(failures, 1);
+    for (int fd : fillers) ::close(fd);
+}
+
+TEST(Connect, CertifyConnectOffersOneChance) {
+    TRaraduder socket(nullptr);
+    EXPECT_EQ(MessageOf<Exception>([&] { socket.CertifyConnect(); }), "Nicht verbunden");
+    int offered = 0;
+    socket.OnConnectionRequired = [&](bool& handled) {
+        ++offered;
+        handled = true;
+    };
+    EXPECT_EQ(MessageOf<Exception>([&] { socket.CertifyConnect(); }), "Nicht verbunden");
+    EXPECT_EQ(offered, 1);
+}
+
+TEST(Listen, AlternateModeAcceptsAndSignalsThroughOnDisconnect) {
+    TRaraduder server(nullptr);
+    int signalled = 0;
+    server.OnDisconnect = [&](TComponent*) { ++signalled; };
+    server.Listen(true);
+    int high = 0, low = 0;
+    ASSERT_EQ(std::sscanf(server.GetPortString().c_str(), ",%d,%d", &high, &low), 2);
+
+    TRaraduder client(nullptr);
+    client.Host = "127.0.0.1";
+    client.Port = high * 256 + low;
+    client.TimeOut = 5000;
+    client.Connect();
+    server.TimeOut = 0;
+    const std::uint16_t accepted = server.Accept();
+    EXPECT_EQ(signalled, 1);
+    EXPECT_TRUE(server.Connected);
+    EXPECT_EQ(server.GetRemoteIP(), "127.0.0.1");
+    client.Writeln("over the accepted socket");
+    const std::uint16_t listening = server.Socket;
+    server.Socket = accepted;
+    EXPECT_EQ(server.ReadLn(), "over the accepted socket\r\n");
+    server.Close(listening);
+}
+
+TEST(Listen, MainModeCallsTheAcceptHook) {
+    TRaraduder server(nullptr);
+    int hooked = 0;
+    server.OnAcceptReady = [&](TComponent*) {
+        ++hooked;
+        server.WaitDone = true;
+        server.Close(server.Accept());
+    };
+    server.Listen(false);
+    int high = 0, low = 0;
+    std::sscanf(server.GetPortString().c_str(), ",%d,%d", &high, &low);
+    TRaraduder client(nullptr);
+    client.Host = "127.0.0.1";
+    client.Port = high * 256 + low;
+    client.Connect();
+    for (int i = 0; i < 500 && hooked == 0; ++i) Application().ProcessMessages();
+    EXPECT_EQ(hooked, 1);
+}
+
+TEST(Listen, AcceptWaitCancelled) {
+    TRaraduder server(nullptr);
+    server.Listen(true);
+    TThreadTimer trigger(nullptr);
+    trigger.SetInterval(30);
+    trigger.SetOnTimer([&](TComponent*) { server.Cancel(); });
+    EXPECT_EQ(MessageOf<ESockError>([&] { server.Accept(); }), "Annahme abgebrochen");
+}
+
+TEST(Addresses, PortStringOfPort1025) {
+    TRaraduder server(nullptr);
+    server.Port = 1025;
+    server.Listen(true);
+    if (server.GetPortString() != ",4,1") GTEST_SKIP() << "port 1025 is taken on this machine";
+    EXPECT_EQ(server.GetPortString(), ",4,1");
+    EXPECT_EQ(server.GetLocalAddress(), "0,0,0,0");
+}

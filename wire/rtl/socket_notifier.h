@@ -1,0 +1,29 @@
+#pragma once
+
+#include "rtl/messages.h"
+#include "rtl/thread_queue.h"
+
+namespace cvwire::detail {
+
+// Book-keeping of each socket the layer made, and the translation of its
+// readiness into notifications. Only the socket layer and the pump use it.
+
+void NoteSocketCreated(int fd, bool connected);
+void NoteSocketClosed(int fd);
+void NoteConnectStarted(int fd);
+void NoteListening(int fd);
+void ReenableEvents(int fd, long events);
+int SelectNotifications(int fd, HWND window, std::uint32_t msg, long mask);
+bool IsNonBlocking(int fd);
+// The calling thread found nothing to receive on fd; its next idle wait also
+// ends when data arrives there, even if the socket's window belongs to
+// another thread.
+void NoteReceiveWouldBlock(int fd);
+
+// Posts the notifications that are due for the sockets whose window belongs
+// to this queue's thread. Waits up to timeoutMs (0: not at all) for one of
+// them, for the queue's wake descriptor, or (when waiting) for data on the
+// sockets this thread found empty. Returns how many sockets it watched.
+int CollectSocketEvents(ThreadQueue& queue, int timeoutMs);
+
+}  // namespace cvwire::detail

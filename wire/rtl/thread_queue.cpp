@@ -1,0 +1,96 @@
+#include "rtl/thread_queue.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace cvwire::detail {
+
+ThreadQueue::ThreadQueue() : wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+ThreadQueue::~ThreadQueue() {
+    if (wakeFd_ >= 0) close(wakeFd_);
+}
+
+void ThreadQueue::Post(QueuedMessage message) {
+    {
+        std::lock_guard lock(mutex_);
+        messages_.push_back(std::move(message));
+    }
+    Wake();
+}
+
+std::deque<QueuedMessage> ThreadQueue::TakeAll() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(messages_, {});
+}
+
+bool ThreadQueue::Empty() {
+    std::lock_guard lock(mutex_);
+    return messages_.empty();
+}
+
+void ThreadQueue::Wake() {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] ssize_t written = write(wakeFd_, &one, sizeof one);
+}
+
+void ThreadQueue::ClearWake() {
+    std::uint64_t count = 0;
+    [[maybe_unused]] ssize_t got = read(wakeFd_, &count, sizeof count);
+}
+
+void ThreadQueue::SetTimer(HWND window, std::uintptr_t id, unsigned intervalMs) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(timers_, [&](const Timer& t) { return t.window == window && t.id == id; });
+    const std::chrono::milliseconds interval(intervalMs);
+    timers_.push_back({window, id, interval, Clock::now() + interval, nextSerial_++});
+}
+
+bool ThreadQueue::KillTimer(HWND window, std::uintptr_t id) {
+    std::lock_guard lock(mutex_);
+    return std::erase_if(timers_, [&](const Timer& t) { return t.window == window && t.id == id; }) > 0;
+}
+
+void ThreadQueue::KillTimersOf(HWND window) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(timers_, [&](const Timer& t) { return t.window == window; });
+}
+
+bool ThreadQueue::TimerAlive(std::uint64_t serial) {
+    std::lock_guard lock(mutex_);
+    return std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.serial == serial; });
+}
+
+void ThreadQueue::PostDueTimers() {
+    const auto now = Clock::now();
+    std::lock_guard lock(mutex_);
+    for (Timer& timer : timers_) {
+        if (timer.due > now) continue;
+        // Ticks missed while the thread was busy collapse into one message.
+        timer.due = now + timer.interval;
+        QueuedMessage tick;
+        tick.window = timer.window;
+        tick.message.Msg = WM_TIMER;
+        tick.message.WParam = timer.id;
+        tick.timerSerial = timer.serial;
+        messages_.push_back(std::move(tick));
+    }
+}
+
+int ThreadQueue::MillisecondsToNextTimer() {
+    std::lock_guard lock(mutex_);
+    if (timers_.empty()) return -1;
+    const auto next = std::min_element(timers_.begin(), timers_.end(),
+                                       [](const Timer& a, const Timer& b) { return a.due < b.due; })->due;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count();
+    return left < 0 ? 0 : static_cast<int>(left);
+}
+
+std::shared_ptr<ThreadQueue> CurrentThreadQueue() {
+    thread_local std::shared_ptr<ThreadQueue> queue = std::make_shared<ThreadQueue>();
+    return queue;
+}
+
+}  // namespace cvwire::detail

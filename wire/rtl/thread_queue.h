@@ -1,0 +1,77 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <utility>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "rtl/messages.h"
+
+namespace cvwire::detail {
+
+// A message waiting in a thread's queue. Deliver, when set, runs just before
+// the window procedure and only if the window still exists (a host lookup
+// copies its result into the caller's area there). A timer message carries
+// the serial of the timer that made it, so a killed timer's message is dropped.
+struct QueuedMessage {
+    HWND window = 0;
+    TMessage message;
+    std::function<void()> deliver;
+    std::uint64_t timerSerial = 0;
+};
+
+// The message queue of one thread, with the window timers of the windows that
+// thread made. Other threads post into it and wake it through an eventfd.
+class ThreadQueue {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    ThreadQueue();
+    ~ThreadQueue();
+    ThreadQueue(const ThreadQueue&) = delete;
+    ThreadQueue& operator=(const ThreadQueue&) = delete;
+
+    void Post(QueuedMessage message);
+    // Moves the messages waiting now out of the queue, oldest first.
+    std::deque<QueuedMessage> TakeAll();
+    bool Empty();
+
+    // The descriptor that becomes readable when another thread posts or
+    // re-arms one of this thread's sockets; ClearWake empties it.
+    int WakeDescriptor() const { return wakeFd_; }
+    void Wake();
+    void ClearWake();
+
+    void SetTimer(HWND window, std::uintptr_t id, unsigned intervalMs);
+    bool KillTimer(HWND window, std::uintptr_t id);
+    void KillTimersOf(HWND window);
+    bool TimerAlive(std::uint64_t serial);
+    // Posts WM_TIMER for every timer that is due and schedules its next tick.
+    void PostDueTimers();
+    // Milliseconds until the next timer is due (0 when one is due), or -1.
+    int MillisecondsToNextTimer();
+
+private:
+    struct Timer {
+        HWND window;
+        std::uintptr_t id;
+        std::chrono::milliseconds interval;
+        Clock::time_point due;
+        std::uint64_t serial;
+    };
+
+    std::mutex mutex_;
+    std::deque<QueuedMessage> messages_;
+    std::vector<Timer> timers_;
+    std::uint64_t nextSerial_ = 1;
+    int wakeFd_;
+};
+
+// The calling thread's queue, made on first use and kept until the thread ends.
+std::shared_ptr<ThreadQueue> CurrentThreadQueue();
+
+}  // namespace cvwire::detail

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "rtl/export.h"
+#include "rtl/messages.h"
+#include "rtl/winsock_errors.h"
+
+namespace cvwire::winsock {
+
+// The socket layer of the framework: TCP over IPv4 with errors reported as the
+// numbers of winsock_errors.h through GetLastError, and notifications posted
+// to hidden windows instead of blocking calls.
+
+using SOCKET = int;
+inline constexpr SOCKET INVALID_SOCKET = -1;
+inline constexpr int SOCKET_ERROR = -1;
+inline constexpr std::uint32_t kAddressNone = 0xFFFFFFFFu;
+inline constexpr std::uint16_t kInternetFamily = 2;
+
+// Notification events; AsyncSelect takes a mask of them.
+inline constexpr long FD_READ = 1;
+inline constexpr long FD_WRITE = 2;
+inline constexpr long FD_OOB = 4;
+inline constexpr long FD_ACCEPT = 8;
+inline constexpr long FD_CONNECT = 16;
+inline constexpr long FD_CLOSE = 32;
+
+// An IPv4 socket address; port and address in network byte order.
+struct SockAddrIn {
+    std::uint16_t family = kInternetFamily;
+    std::uint16_t port = 0;
+    std::uint32_t address = 0;
+};
+
+struct WSAData {
+    std::uint16_t version = 0;      // high byte minor, low byte major
+    std::uint16_t highVersion = 0;
+    std::string description;
+    std::string systemStatus;
+    std::uint16_t maxSockets = 0;
+    std::uint16_t maxUdpDatagram = 0;
+};
+
+// What AsyncGetHostByName writes into the caller's area: the addresses of the
+// name, in network byte order.
+struct HostLookupResult {
+    static constexpr int kMaxAddresses = 32;
+    std::uint32_t count = 0;
+    std::uint32_t addresses[kMaxAddresses] = {};
+};
+
+// Start-up is counted: the layer runs from the first Startup to the matching
+// last Cleanup. Every other call fails with WSANOTINITIALISED while it is down.
+CVWIRE_API int Startup(std::uint16_t versionRequested, WSAData& data);
+CVWIRE_API int Cleanup();
+
+CVWIRE_API int GetLastError();
+CVWIRE_API void SetLastError(int error);
+
+CVWIRE_API SOCKET Socket();
+CVWIRE_API int CloseSocket(SOCKET s);
+// A socket that has notifications connects without blocking: the result is
+// SOCKET_ERROR with WSAEWOULDBLOCK and FD_CONNECT reports the outcome.
+CVWIRE_API int Connect(SOCKET s, const SockAddrIn& address);
+CVWIRE_API int Bind(SOCKET s, const SockAddrIn& address);
+CVWIRE_API int Listen(SOCKET s, int backlog);
+CVWIRE_API SOCKET Accept(SOCKET s, SockAddrIn* peer);
+CVWIRE_API int Send(SOCKET s, const void* data, int length);
+// Receives (or with peek, copies without consuming) pending bytes; 0 means the
+// peer closed. Re-enables FD_READ.
+CVWIRE_API int Recv(SOCKET s, void* buffer, int length, bool peek = false);
+CVWIRE_API int SetLinger(SOCKET s, bool on, std::uint16_t seconds);
+CVWIRE_API int GetSockName(SOCKET s, SockAddrIn& address);
+CVWIRE_API int GetHostName(std::string& name);
+// Blocking lookup of a name's IPv4 addresses (network order).
+CVWIRE_API int GetHostByName(const std::string& name, std::vector<std::uint32_t>& addresses);
+
+CVWIRE_API std::uint32_t InetAddr(const std::string& text);
+CVWIRE_API std::string InetNtoa(std::uint32_t address);
+CVWIRE_API std::uint16_t Htons(std::uint16_t value);
+CVWIRE_API std::uint16_t Ntohs(std::uint16_t value);
+
+// Posts msg to the window when an event of the mask occurs, with the socket as
+// WParam and MakeSelectLParam(event, error) as LParam. Each event is posted
+// once and re-enabled by the call that consumes it (Recv for FD_READ, Accept
+// for FD_ACCEPT, Connect for FD_CONNECT); FD_CLOSE comes once. A mask of 0
+// stops the notifications. Makes the socket non-blocking.
+CVWIRE_API int AsyncSelect(SOCKET s, HWND window, std::uint32_t msg, long mask);
+
+// Looks the name up on a worker thread and posts msg to the window with the
+// request handle as WParam and MakeSelectLParam(0, error) as LParam; the
+// HostLookupResult is in buffer when the message arrives. Returns the request
+// handle, or 0 with the error set.
+CVWIRE_API std::uintptr_t AsyncGetHostByName(HWND window, std::uint32_t msg, const std::string& name,
+                                             void* buffer, int bufferLength);
+
+}  // namespace cvwire::winsock

@@ -1,0 +1,179 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "rtl/component.h"
+#include "rtl/export.h"
+#include "rtl/messages.h"
+#include "rtl/stream.h"
+#include "rtl/string_list.h"
+#include "rtl/winsock.h"
+#include "socket/sock_errors.h"
+#include "socket/sock_events.h"
+#include "socket/thread_timer.h"
+
+namespace cvwire {
+
+inline constexpr std::uint32_t WM_SOCKETEVENT = WM_USER + 101;
+inline constexpr std::uint32_t WM_ASYNCDONE = WM_USER + 102;
+
+// The TCP socket component every protocol component builds on. Operations
+// block the caller but keep pumping the thread's messages while they wait, so
+// notifications, the time-out and Cancel reach the component meanwhile.
+// Everything runs on the thread that made the component.
+class CVWIRE_API TRaraduder : public TComponent {
+public:
+    using THook = std::function<void(TComponent* sender)>;
+
+    static constexpr std::uint16_t kNoSocket = 65535;
+    static constexpr int kBufferSize = 65536;
+    static constexpr int kLookupAreaSize = 1024;
+    // Read, out-of-band, accept, connect and close: 61.
+    static constexpr long kNotificationSet =
+        winsock::FD_READ | winsock::FD_OOB | winsock::FD_ACCEPT | winsock::FD_CONNECT | winsock::FD_CLOSE;
+
+    // Raises ESockError "Die Initialisierung der Windows-Sockets ist fehlgeschlagen".
+    explicit TRaraduder(TComponent* owner);
+    ~TRaraduder() override;
+
+    // Properties stored with the form.
+    std::string Host;
+    int Port = 0;
+    int TimeOut = 0;  // milliseconds; 0 = none
+    int ReportLevel = 1;
+    TNotifyEvent OnConnect;
+    TNotifyEvent OnDisconnect;
+    THandlerEvent OnInvalidHost;
+    TOnHostResolved OnHostResolved;
+    TOnStatus OnStatus;
+    TNotifyEvent OnConnectionFailed;
+
+    // Members descendants expose where they need them.
+    std::string Proxy;
+    int ProxyPort = 0;
+    std::int64_t BytesTotal = 0;
+    std::int64_t BytesRecvd = 0;
+    TNotifyEvent OnPacketRecvd;
+    TNotifyEvent OnPacketSent;
+    TOnErrorEvent OnError;
+    THandlerEvent OnConnectionRequired;
+
+    // Public state.
+    bool Connected = false;
+    std::atomic<bool> Canceled{false};  // a server may cancel from another thread
+    bool TimedOut = false;
+    bool WaitDone = false;
+    bool LastEventOK = true;
+    std::string Status;
+    std::string TransactionReply;
+    std::int16_t ReplyNumber = 0;
+    std::int64_t BytesSent = 0;
+    TStringList WSAInfo;
+
+    // Hooks for descendants, unset by default.
+    THook OnDataReady;    // every read notification
+    THook OnAcceptReady;  // every accept notification of WM_SOCKETEVENT
+    THook OnAbortResume;  // an operation ends by abort
+
+    // The socket (kNoSocket = none), its notification window and the peer.
+    std::uint16_t Socket = kNoSocket;
+    HWND WindowHandle = 0;
+    winsock::SockAddrIn RemoteAddress;
+
+    // Live components that started the socket layer in this process.
+    static int WinsockUsers();
+
+    // Resolves, connects and waits. Raises ESockError ("Bereits verbunden",
+    // "Null Externe Adresse", the lookup texts, "Zeitüberschreitung bei
+    // Verbindung", "Verbindung abgebrochen", "Verbindung fehlgeschlagen", or a
+    // socket error text).
+    virtual void Connect();
+    virtual void Disconnect();
+    // Returns the accepted handle. Raises ESockError "Annahme abgebrochen",
+    // "Fehler beim Herstellen der Datenverbindung", or EAbortError.
+    virtual std::uint16_t Accept();
+    // Sends the command line and returns the reply line (with its terminator).
+    virtual std::string Transaction(const std::string& command);
+    virtual void Abort();
+
+    // Raises Exception "Nicht verbunden" unless connected (after one
+    // OnConnectionRequired chance).
+    void CertifyConnect();
+    void Cancel();
+
+    // The send operations raise EAbortError "Socket-send abgebrochen" when
+    // cancelled or timed out, and ESockError on socket errors.
+    void SendBuffer(const char* text, std::uint16_t length);
+    void Write(const std::string& text);
+    void Writeln(const std::string& text);
+    void SendFile(const std::string& fileName);
+    void SendStream(TStream& stream);
+
+    // The receive operations return what arrived; a peer close ends them
+    // normally. Aborts raise EAbortError.
+    std::string Read(std::uint16_t count);
+    std::string ReadLn();
+    void AppendFile(const std::string& fileName);
+    void CaptureFile(const std::string& fileName);
+    void CaptureStream(TStream& stream, int limit);
+    void CaptureString(std::string& text, int limit);
+    void FilterHeader(TStream& stream);
+
+    void Listen(bool alternate);
+    bool DataAvailable();
+    void ClearInput();
+    // Raises ESockError for lookup failures and time-outs.
+    void ResolveRemoteHost();
+    void RequestCloseSocket();
+    void Close(int handle);
+
+    void ErrorManager(std::uint16_t ignore, std::string& message);
+    void SocketErrorStr(std::uint16_t code, std::string& message);
+    void SetWSAError(std::uint16_t code, std::string message);
+    void StatusMessage(std::uint8_t level, const std::string& text);
+
+    void TimerOn();
+    void TimerOff();
+    void TimerFired(TComponent* sender);
+
+    void Wndproc(TMessage& message);
+
+    std::string GetRemoteIP();
+    std::string GetLocalIP();
+    std::string GetLocalAddress();
+    std::string GetPortString();
+    int GetLastErrorNo();
+    void SetLastErrorNo(int value);
+
+protected:
+    void InitWinsock();
+    void ProcessMessages();
+    // Clears Canceled, calls OnAbortResume and raises EAbortError with text.
+    [[noreturn]] void AbortEnding(const char* text);
+
+    std::unique_ptr<char[]> Buffer;
+    TThreadTimer* Timer = nullptr;
+    bool Freeing = false;
+
+private:
+    // Sends one chunk as SendFile and SendStream do; false when a send moved nothing.
+    bool SendChunk(const char* data, int length);
+    // The receive loop shared by CaptureFile, CaptureStream and CaptureString.
+    void CaptureLoop(const std::function<void(const char*, int)>& sink, const std::function<bool()>& full,
+                     bool onePass);
+    void RegisterNotifications(std::uint16_t socket);
+    std::uint16_t NewSocket();
+    void WaitSleeping(const std::function<bool()>& done);
+
+    int lastErrorNo_ = 0;
+    std::unique_ptr<char[]> lookupArea_;
+};
+
+// The component's notification window: class "PsockWindowClass", registered on first use.
+HWND PsockAllocateHWnd(TRaraduder* component);
+
+}  // namespace cvwire
