@@ -50,55 +50,44 @@ protected:
 
 TEST_F(CpuUsageSamplerTest, OneProcessorGivesItAndTheTotal) {
   Queue("proc_stat_1cpu_a.txt", 1'000'000);
-  Queue("proc_stat_1cpu_b.txt", 1'000'400);
   CpuUsageSampler sampler = MakeSampler();
   EXPECT_EQ(sampler.ProcessorCount(), 2);  // takes the first sample
   EXPECT_EQ(sampler.TotalIndex(), 1);
-  sampler.CollectSample();
-  // 30 idle ticks at 100 Hz = 3,000,000 over 4,000,000 hundred-nanoseconds.
-  EXPECT_DOUBLE_EQ(sampler.ProcessorUsage(0), 0.25);
-  EXPECT_DOUBLE_EQ(sampler.ProcessorUsage(1), 0.25);
 }
 
-TEST_F(CpuUsageSamplerTest, TotalIsTheLoadOfAllProcessorsTogether) {
-  QueueText("cpu0 0 0 0 1000 0\ncpu1 0 0 0 1000 0\n", 0);
-  // cpu0 fully idle, cpu1 fully busy over one second at 100 Hz.
-  QueueText("cpu0 0 0 0 1100 0\ncpu1 100 0 0 1000 0\n", 1000);
-  CpuUsageSampler sampler = MakeSampler();
-  sampler.CollectSample();
-  sampler.CollectSample();
-  ASSERT_EQ(sampler.ProcessorCount(), 3);
-  EXPECT_DOUBLE_EQ(sampler.ProcessorUsage(0), 0.0);
-  EXPECT_DOUBLE_EQ(sampler.ProcessorUsage(1), 1.0);
-  EXPECT_DOUBLE_EQ(sampler.ProcessorUsage(2), 0.5);
-}
-
-TEST_F(CpuUsageSamplerTest, RecordedBusyMachineReadsFullyLoaded) {
-  Queue("proc_stat_2cpu_a.txt", 5'000);
-  Queue("proc_stat_2cpu_b.txt", 5'400);
-  CpuUsageSampler sampler = MakeSampler();
-  sampler.CollectSample();
-  sampler.CollectSample();
-  EXPECT_DOUBLE_EQ(sampler.ProcessorUsage(sampler.TotalIndex()), 1.0);
-}
-
-TEST_F(CpuUsageSamplerTest, ConvertsTicksWithTheKernelsTickRate) {
-  QueueText("cpu0 0 0 0 0 0\n", 0);
-  QueueText("cpu0 0 0 0 250 0\n", 2000);  // 250 ticks at 250 Hz: idle 1 s of 2 s
-  CpuUsageSampler sampler = MakeSampler(250);
-  sampler.CollectSample();
-  sampler.CollectSample();
-  EXPECT_DOUBLE_EQ(sampler.ProcessorUsage(0), 0.5);
-}
-
-TEST_F(CpuUsageSamplerTest, TwoSamplesWithinOneMillisecondGiveZero) {
-  Queue("proc_stat_1cpu_a.txt", 7'000);
-  Queue("proc_stat_1cpu_b.txt", 7'000);
-  CpuUsageSampler sampler = MakeSampler();
-  sampler.CollectSample();
-  sampler.CollectSample();
-  EXPECT_EQ(sampler.ProcessorUsage(0), 0.0);
-  EXPECT_EQ(sampler.ProcessorUsage(1), 0.0);
+TEST_F(CpuUsageSamplerTest, TwoSamplesGiveTheLoadOfEachInstance) {
+  const struct {
+    const char* what;
+    std::string first;
+    std::string second;
+    std::int64_t elapsedMilliseconds;
+    std::int64_t ticksPerSecond;
+    std::vector<double> usage;  // processors, then the total
+  } cases[] = {
+      // 30 idle ticks at 100 Hz = 3,000,000 over 4,000,000 hundred-nanoseconds.
+      {"one processor", testing::RecordedFile("proc_stat_1cpu_a.txt"),
+       testing::RecordedFile("proc_stat_1cpu_b.txt"), 400, 100, {0.25, 0.25}},
+      {"recorded busy machine", testing::RecordedFile("proc_stat_2cpu_a.txt"),
+       testing::RecordedFile("proc_stat_2cpu_b.txt"), 400, 100, {1.0, 1.0, 1.0}},
+      {"total is all processors together", "cpu0 0 0 0 1000 0\ncpu1 0 0 0 1000 0\n",
+       "cpu0 0 0 0 1100 0\ncpu1 100 0 0 1000 0\n", 1000, 100, {0.0, 1.0, 0.5}},
+      {"kernel tick rate", "cpu0 0 0 0 0 0\n", "cpu0 0 0 0 250 0\n", 2000, 250, {0.5, 0.5}},
+      {"same millisecond", testing::RecordedFile("proc_stat_1cpu_a.txt"),
+       testing::RecordedFile("proc_stat_1cpu_b.txt"), 0, 100, {0.0, 0.0}},
+      // A tick more idle than the clock saw: not clamped.
+      {"jitter", "cpu0 0 0 0 0 0\n", "cpu0 0 0 0 41 0\n", 400, 100, {-0.025, -0.025}},
+  };
+  for (const auto& c : cases) {
+    QueueText(c.first, 5'000);
+    QueueText(c.second, 5'000 + c.elapsedMilliseconds);
+    CpuUsageSampler sampler = MakeSampler(c.ticksPerSecond);
+    sampler.CollectSample();
+    sampler.CollectSample();
+    ASSERT_EQ(sampler.ProcessorCount(), static_cast<int>(c.usage.size())) << c.what;
+    for (int index = 0; index < sampler.ProcessorCount(); ++index) {
+      EXPECT_NEAR(sampler.ProcessorUsage(index), c.usage[index], 1e-12) << c.what << ", instance " << index;
+    }
+  }
 }
 
 TEST_F(CpuUsageSamplerTest, SingleSampleComparesWithTheWholeClockScale) {
@@ -107,15 +96,6 @@ TEST_F(CpuUsageSamplerTest, SingleSampleComparesWithTheWholeClockScale) {
   const double usage = sampler.ProcessorUsage(1);  // takes the one sample itself
   EXPECT_LT(usage, 1.0);
   EXPECT_GT(usage, 0.999);
-}
-
-TEST_F(CpuUsageSamplerTest, JitterIsNotClamped) {
-  QueueText("cpu0 0 0 0 0 0\n", 0);
-  QueueText("cpu0 0 0 0 41 0\n", 400);  // a tick more idle than the clock saw
-  CpuUsageSampler sampler = MakeSampler();
-  sampler.CollectSample();
-  sampler.CollectSample();
-  EXPECT_NEAR(sampler.ProcessorUsage(0), -0.025, 1e-12);
 }
 
 TEST_F(CpuUsageSamplerTest, IndexOutOfBoundsRaises) {
