@@ -1,6 +1,7 @@
 #include "shell/headless_runner.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -13,9 +14,9 @@
 #include "engine/system_test.h"
 #include "shell/console_pump.h"
 #include "shell/console_view.h"
-#include "shell/json_writer.h"
 #include "shell/records.h"
 #include "shell/surface_png.h"
+#include "sysinfo/json_text.h"
 
 namespace tempest {
 
@@ -81,19 +82,21 @@ void PrintText(std::ostream& out, const SuiteOutcome& outcome, const std::string
     out << times;
 }
 
+// Numbers in JSON are locale-independent, whatever the user's locale says.
 void PrintJson(std::ostream& out, const SuiteOutcome& outcome) {
+    using sysinfo::JsonNumber;
+    using sysinfo::JsonString;
     out << "{\"suite\":" << JsonString(outcome.suite) << ",\"steps\":[";
     for (std::size_t i = 0; i < outcome.steps.size(); ++i) {
-        char numbers[96];
-        std::snprintf(numbers, sizeof numbers, ",\"units\":%.0Lf,\"milliseconds\":%.3Lf}", outcome.steps[i].units,
-                      outcome.steps[i].units / kUnitsPerSecond * 1000);
-        out << (i ? "," : "") << "{\"name\":" << JsonString(outcome.steps[i].name) << numbers;
+        const StepResult& step = outcome.steps[i];
+        const double milliseconds = std::round(double(step.units / kUnitsPerSecond) * 1e6) / 1e3;
+        out << (i ? "," : "") << "{\"name\":" << JsonString(step.name) << ",\"units\":" << JsonNumber(double(step.units))
+            << ",\"milliseconds\":" << JsonNumber(milliseconds) << "}";
     }
-    char times[96];
-    std::snprintf(times, sizeof times, ",\"runSeconds\":%.3f,\"timedSeconds\":%.3f}", outcome.runSeconds,
-                  TimedSeconds(outcome));
     out << "],\"score\":" << outcome.score << ",\"record\":{\"previous\":" << outcome.previousRecord
-        << ",\"replaced\":" << (outcome.score > outcome.previousRecord ? "true" : "false") << "}" << times << std::endl;
+        << ",\"replaced\":" << (outcome.score > outcome.previousRecord ? "true" : "false")
+        << "},\"runSeconds\":" << JsonNumber(std::round(outcome.runSeconds * 1e3) / 1e3)
+        << ",\"timedSeconds\":" << JsonNumber(std::round(TimedSeconds(outcome) * 1e3) / 1e3) << "}" << std::endl;
 }
 
 }  // namespace

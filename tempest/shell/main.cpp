@@ -7,6 +7,7 @@
 #include "engine/error.h"
 #include "shell/headless_runner.h"
 #include "shell/records.h"
+#include "sysinfo/system_info_report.h"
 
 namespace {
 
@@ -14,9 +15,11 @@ constexpr const char* kVersion = "3.3.1";
 
 void PrintUsage(std::ostream& out) {
     out << "Tempest III " << kVersion << " - CPU-Benchmark\n\n"
-           "Aufruf: tempest3 --cpu-test|--system-test [--yes] [--json] [--save-images ORDNER]\n\n"
+           "Aufruf: tempest3 --cpu-test|--system-test [--yes] [--json] [--save-images ORDNER]\n"
+           "        tempest3 --sysinfo [--json]\n\n"
            "  --cpu-test             den CPU-Test ohne Anzeige ausführen\n"
            "  --system-test          den Systemtest ohne Anzeige ausführen\n"
+           "  --sysinfo              die Systeminformationen zeigen\n"
            "  --yes                  die Frage vor dem Start mit Ja beantworten\n"
            "  --json                 das Ergebnis als ein JSON-Objekt ausgeben\n"
            "  --save-images ORDNER   jedes gezeichnete Bild als PNG in ORDNER ablegen\n"
@@ -31,6 +34,7 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     tempest::HeadlessOptions options;
     bool suiteChosen = false;
+    bool systemInfo = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -45,6 +49,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--system-test") {
             options.suite = tempest::Suite::SystemTest;
             suiteChosen = true;
+        } else if (arg == "--sysinfo") {
+            systemInfo = true;
         } else if (arg == "--save-images" && i + 1 < argc) {
             options.imageFolder = argv[++i];
         } else if (arg == "--yes") {
@@ -57,6 +63,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (systemInfo) return tempest::sysinfo::RunSystemInfoReport(std::cout, std::cerr, options.json);
     if (!suiteChosen) {
         PrintUsage(std::cerr);
         return 2;
