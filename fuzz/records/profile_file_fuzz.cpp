@@ -13,7 +13,8 @@
 namespace {
 
 const std::string& FilePath() {
-    static const std::string path = "/tmp/profile_fuzz_" + std::to_string(getpid()) + ".ini";
+    // In memory: every write ends with an fsync.
+    static const std::string path = "/dev/shm/profile_fuzz_" + std::to_string(getpid()) + ".ini";
     return path;
 }
 
