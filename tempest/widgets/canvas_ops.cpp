@@ -26,8 +26,9 @@ void FrameExclusive(QPainter& painter, const QRect& rect, const QColor& colour) 
 }
 
 void OutlinedRectangle(QPainter& painter, const QRect& rect, const QColor& pen, const QColor& brush) {
+    // Two fills instead of four edges and a fill: the meter draws many of these per step.
+    FillExclusive(painter, rect, pen);
     FillExclusive(painter, rect.adjusted(1, 1, -1, -1), brush);
-    FrameExclusive(painter, rect, pen);
 }
 
 void LineExclusive(QPainter& painter, QPoint from, QPoint to, const QColor& colour) {

@@ -34,10 +34,10 @@ void CombineXor(QImage& target, const QImage& source) {
     painter.drawImage(0, 0, source);
 }
 
-QImage BlackImage(QSize size) {
-    QImage image(size, QImage::Format_RGB32);
+// Reuses the buffer while the size stays, since the gauge repaints on every step.
+void ClearToBlack(QImage& image, QSize size) {
+    if (image.size() != size) image = QImage(size, QImage::Format_RGB32);
     image.fill(Qt::black);
-    return image;
 }
 
 }  // namespace
@@ -164,16 +164,16 @@ void TGauge::DrawPercentText(QImage& image, const QRect& r) const {
 
 void TGauge::paintEvent(QPaintEvent*) {
     const QRect r = DrawingRect();
-    QImage picture = BlackImage(size());
-    QImage shape = BlackImage(size());
-    DrawShape(shape, r);
-    CombineXor(picture, shape);
+    // The picture starts black, and black combined by exclusive-or with the
+    // shape is the shape itself, so the shape is drawn into it directly.
+    ClearToBlack(picture_, size());
+    DrawShape(picture_, r);
     if (showText_) {
-        QImage text = BlackImage(size());
-        DrawPercentText(text, r);
-        CombineXor(picture, text);
+        ClearToBlack(text_, size());
+        DrawPercentText(text_, r);
+        CombineXor(picture_, text_);
     }
-    QPainter(this).drawImage(0, 0, picture);
+    QPainter(this).drawImage(0, 0, picture_);
 }
 
 }  // namespace tempest

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QWidget>
 
 #include "widgets/gauge_model.h"
 #include "widgets/widget_types.h"
-
-class QImage;
 
 namespace tempest {
 
@@ -69,6 +68,8 @@ private:
     QColor color_;  // invalid: take the parent's
     bool showText_ = true;
     TBorderStyle borderStyle_ = TBorderStyle::bsSingle;
+    QImage picture_;  // painted off screen, then copied to the control
+    QImage text_;     // the percentage, white on black
 };
 
 }  // namespace tempest

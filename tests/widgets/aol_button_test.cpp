@@ -10,9 +10,9 @@
 #include <set>
 #include <utility>
 
+#include "case_table.h"
 #include "render.h"
 
-#include "case_table.h"
 namespace tempest {
 namespace {
 
@@ -165,13 +165,14 @@ TEST(AOLButton, DisabledButtonStillRepaintsOnAClickButEnabledItselfDoesNot) {
     EXPECT_EQ(clicks.count(), 0);
 }
 
-TEST(AOLButton, TakesItsNameAsCaptionWhenPlacedOnAForm) {
-    QWidget form;
+TEST(AOLButton, TakesItsNameAsCaptionWhenPlacedOnAFormUntilACaptionIsSet) {
+    QWidget form, otherForm;
     TAOLButton button;
     button.setObjectName("AOLButton8");
     button.setParent(&form);
     EXPECT_EQ(button.Caption(), "AOLButton8");
     button.SetCaption("Systemtest");
+    button.setParent(&otherForm);
     EXPECT_EQ(button.Caption(), "Systemtest");
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "case_table.h"
+
 namespace tempest {
 namespace {
 

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "case_table.h"
+
 namespace tempest {
 namespace {
 

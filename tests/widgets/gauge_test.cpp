@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "case_table.h"
 #include "render.h"
 
-#include "case_table.h"
 namespace tempest {
 namespace {
 

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "case_table.h"
+
 namespace tempest {
 namespace {
 

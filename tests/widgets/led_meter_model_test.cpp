@@ -6,6 +6,7 @@
 #include <string>
 
 #include "case_table.h"
+
 namespace tempest {
 namespace {
 

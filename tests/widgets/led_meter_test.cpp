@@ -4,10 +4,10 @@
 
 #include <QSignalSpy>
 
+#include "case_table.h"
 #include "render.h"
 #include "widgets/system_colours.h"
 
-#include "case_table.h"
 namespace tempest {
 namespace {
 
