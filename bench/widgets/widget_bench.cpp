@@ -40,10 +40,10 @@ struct WaveTakPage {
     bool exposed = false;
 };
 
-WaveTakPage& Page() {
-    static WaveTakPage page;
-    return page;
-}
+// Made in main, between the application's creation and its end.
+WaveTakPage* shownPage = nullptr;
+
+WaveTakPage& Page() { return *shownPage; }
 
 // Up by one to the maximum, then down again, so every call moves the gauge.
 class Bouncer {
@@ -123,6 +123,8 @@ BENCHMARK(BM_WaveTakRoundPaintedAtOnce);
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    tempest::WaveTakPage page;
+    tempest::shownPage = &page;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -59,7 +59,8 @@ private:
     void DrawBar(QPainter& painter, const QRect& r) const;
     void DrawPie(QPainter& painter, const QRect& r) const;
     void DrawNeedle(QPainter& painter, const QRect& r) const;
-    void DrawPercentText(QImage& image, const QRect& r) const;
+    // Returns the part of the image the text may have touched.
+    QRect DrawPercentText(QImage& image, const QRect& r) const;
 
     GaugeModel model_;
     TGaugeKind kind_ = TGaugeKind::gkHorizontalBar;
