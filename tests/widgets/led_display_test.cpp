@@ -139,6 +139,15 @@ TEST(LEDDisplay, FramesInsideTheBevelWhenTheBorderIsSingle) {
     EXPECT_EQ(PixelAt(image, 5, 1), Name(Qt::blue));
 }
 
+// Zero cells would divide the width by zero; the display then shows no digits.
+TEST(LEDDisplay, WithoutCellsDrawsBackgroundAndFrameOnly) {
+    TLEDDisplay display;
+    display.SetNumDigits(0);
+    const QImage image = Render(display);
+    EXPECT_EQ(PixelAt(image, 4 + 10, 3 + 2), Name(display.ColorBackGround()));
+    EXPECT_EQ(PixelAt(image, 5, 1), Name(WindowFrameColour(display)));
+}
+
 TEST(LEDDisplay, UnlitSegmentsFollowColourAndContrast) {
     TLEDDisplay display;
     EXPECT_EQ(display.LEDContrast(), 7);

@@ -123,6 +123,15 @@ TEST(LEDMeter, LeavesTheRestOfTheWidthToTheParent) {
     EXPECT_EQ(PixelAt(image, 145, 8), Name(testing_support::kUntouched));
 }
 
+// Zero LEDs would divide the width by zero; the meter then draws its bevel only.
+TEST(LEDMeter, WithoutLEDsDrawsOnlyItsBevel) {
+    TLEDMeter meter;
+    meter.SetNumDigits(0);
+    const QImage image = Render(meter);
+    EXPECT_EQ(PixelAt(image, 50, 8), Name(testing_support::kUntouched));
+    EXPECT_EQ(PixelAt(image, 50, 0), Name(ButtonShadowColour(meter)));
+}
+
 TEST(LEDMeter, ANewMeterDimsWithFactorPointSixUntilItsColoursOrContrastChange) {
     TLEDMeter meter;
     EXPECT_EQ(meter.LEDContrast(), 6);
