@@ -44,16 +44,16 @@ TEST_P(AOLButtonLook, PaintsEdgesFaceAndFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AOLButtonLook,
-                         testing::Values(LookCase{"frame_top_left", 0, 0, "black", "black"},
-                                         LookCase{"frame_bottom_right", 88, 22, "black", "black"},
-                                         LookCase{"top_edge", 40, 1, "raise", "black"},
-                                         LookCase{"top_edge_second_row", 40, 2, "raise", "face"},
-                                         LookCase{"left_edge", 2, 10, "raise", "face"},
-                                         LookCase{"face", 10, 5, "face", "face"},
-                                         LookCase{"right_edge", 86, 10, "black", "face"},
-                                         LookCase{"right_edge_over_top", 87, 1, "black", "black"},
-                                         LookCase{"bottom_edge", 40, 20, "black", "face"},
-                                         LookCase{"bottom_edge_over_left", 1, 21, "black", "face"}),
+                         testing::Values(LookCase{{"frame_top_left"}, 0, 0, "black", "black"},
+                                         LookCase{{"frame_bottom_right"}, 88, 22, "black", "black"},
+                                         LookCase{{"top_edge"}, 40, 1, "raise", "black"},
+                                         LookCase{{"top_edge_second_row"}, 40, 2, "raise", "face"},
+                                         LookCase{{"left_edge"}, 2, 10, "raise", "face"},
+                                         LookCase{{"face"}, 10, 5, "face", "face"},
+                                         LookCase{{"right_edge"}, 86, 10, "black", "face"},
+                                         LookCase{{"right_edge_over_top"}, 87, 1, "black", "black"},
+                                         LookCase{{"bottom_edge"}, 40, 20, "black", "face"},
+                                         LookCase{{"bottom_edge_over_left"}, 1, 21, "black", "face"}),
                          testing_support::CaseName());
 
 // The pixels inside the edges that differ from the face colour.
@@ -123,14 +123,14 @@ TEST_P(AOLButtonMouse, PressAndRelease) {
 INSTANTIATE_TEST_SUITE_P(
     Table, AOLButtonMouse,
     testing::Values(
-        MouseCase{"click", true, Qt::LeftButton, {10, 10}, Look::Pressed, Look::Normal, 1, 1, 1},
-        MouseCase{"disabled_click", false, Qt::LeftButton, {10, 10}, Look::Normal, Look::Normal, 0, 0, 0},
-        MouseCase{"right_button", true, Qt::RightButton, {10, 10}, Look::Normal, Look::Normal, 0, 0, 0},
+        MouseCase{{"click"}, true, Qt::LeftButton, {10, 10}, Look::Pressed, Look::Normal, 1, 1, 1},
+        MouseCase{{"disabled_click"}, false, Qt::LeftButton, {10, 10}, Look::Normal, Look::Normal, 0, 0, 0},
+        MouseCase{{"right_button"}, true, Qt::RightButton, {10, 10}, Look::Normal, Look::Normal, 0, 0, 0},
         // Released outside: no click, and the pressed look stays until the mouse leaves.
-        MouseCase{"release_outside", true, Qt::LeftButton, {200, 10}, Look::Pressed, Look::Pressed, 1, 0, 1},
+        MouseCase{{"release_outside"}, true, Qt::LeftButton, {200, 10}, Look::Pressed, Look::Pressed, 1, 0, 1},
         // x = width counts as inside for the look, though not for the click.
-        MouseCase{"release_on_right_edge", true, Qt::LeftButton, {89, 10}, Look::Pressed, Look::Normal, 1, 0, 1},
-        MouseCase{"release_on_left_edge", true, Qt::LeftButton, {0, 10}, Look::Pressed, Look::Normal, 1, 1, 1}),
+        MouseCase{{"release_on_right_edge"}, true, Qt::LeftButton, {89, 10}, Look::Pressed, Look::Normal, 1, 0, 1},
+        MouseCase{{"release_on_left_edge"}, true, Qt::LeftButton, {0, 10}, Look::Pressed, Look::Normal, 1, 1, 1}),
     testing_support::CaseName());
 
 class PaintCounter : public QObject {

@@ -34,14 +34,14 @@ TEST_P(LineExclusiveTable, CoversTheStartButNotTheEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LineExclusiveTable,
-    testing::Values(LineCase{"rightwards", {2, 3}, {5, 3}, {{2, 3}, {3, 3}, {4, 3}}},
-                    LineCase{"leftwards", {5, 3}, {2, 3}, {{5, 3}, {4, 3}, {3, 3}}},
-                    LineCase{"downwards", {1, 1}, {1, 4}, {{1, 1}, {1, 2}, {1, 3}}},
-                    LineCase{"upwards", {1, 4}, {1, 1}, {{1, 4}, {1, 3}, {1, 2}}},
-                    LineCase{"diagonal", {1, 1}, {4, 4}, {{1, 1}, {2, 2}, {3, 3}}},
+    testing::Values(LineCase{{"rightwards"}, {2, 3}, {5, 3}, {{2, 3}, {3, 3}, {4, 3}}},
+                    LineCase{{"leftwards"}, {5, 3}, {2, 3}, {{5, 3}, {4, 3}, {3, 3}}},
+                    LineCase{{"downwards"}, {1, 1}, {1, 4}, {{1, 1}, {1, 2}, {1, 3}}},
+                    LineCase{{"upwards"}, {1, 4}, {1, 1}, {{1, 4}, {1, 3}, {1, 2}}},
+                    LineCase{{"diagonal"}, {1, 1}, {4, 4}, {{1, 1}, {2, 2}, {3, 3}}},
                     // One pixel per row, like the comma's tail.
-                    LineCase{"steep", {7, 5}, {4, 9}, {{7, 5}, {6, 6}, {5, 7}, {5, 8}}},
-                    LineCase{"single_point", {3, 3}, {3, 3}, {}}),
+                    LineCase{{"steep"}, {7, 5}, {4, 9}, {{7, 5}, {6, 6}, {5, 7}, {5, 8}}},
+                    LineCase{{"single_point"}, {3, 3}, {3, 3}, {}}),
     testing_support::CaseName());
 
 }  // namespace

@@ -34,15 +34,15 @@ TEST_P(GaugePercent, ClampsAndTruncates) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, GaugePercent,
-    testing::Values(PercentCase{"half_of_wavetak", 0, 5000, 2500, 2500, 50},
-                    PercentCase{"truncates", 0, 3, 2, 2, 66},
-                    PercentCase{"above_max", 0, 100, 140, 100, 100},
-                    PercentCase{"below_min", 10, 20, 5, 10, 0},
-                    PercentCase{"offset_range", -100, 100, 0, 0, 50},
-                    PercentCase{"empty_range", 7, 7, 7, 7, 0},
+    testing::Values(PercentCase{{"half_of_wavetak"}, 0, 5000, 2500, 2500, 50},
+                    PercentCase{{"truncates"}, 0, 3, 2, 2, 66},
+                    PercentCase{{"above_max"}, 0, 100, 140, 100, 100},
+                    PercentCase{{"below_min"}, 10, 20, 5, 10, 0},
+                    PercentCase{{"offset_range"}, -100, 100, 0, 0, 50},
+                    PercentCase{{"empty_range"}, 7, 7, 7, 7, 0},
                     // (progress - min) * 100 needs more than 32 bits here.
-                    PercentCase{"wide_range", 0, 2000000000, 1500000000, 1500000000, 75},
-                    PercentCase{"full_int_range", INT_MIN, INT_MAX, INT_MAX, INT_MAX, 100}),
+                    PercentCase{{"wide_range"}, 0, 2000000000, 1500000000, 1500000000, 75},
+                    PercentCase{{"full_int_range"}, INT_MIN, INT_MAX, INT_MAX, INT_MAX, 100}),
     testing_support::CaseName());
 
 TEST(GaugeModel, ProgressReportsARepaintOnlyWhenThePercentageMoves) {
@@ -106,13 +106,13 @@ TEST_P(GaugeRangeErrors, CarryTheFilledTextAndChangeNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Table, GaugeRangeErrors,
     testing::Values(
-        RangeErrorCase{"min_above_max", 0, 100, true, 101, "Wert muß zwischen -2147483647 und 99 liegen"},
-        RangeErrorCase{"max_below_min", 0, 100, false, -1, "Wert muß zwischen 1 und 2147483647 liegen"},
-        RangeErrorCase{"max_below_min_of_wavetak", 10, 5000, false, 5, "Wert muß zwischen 11 und 2147483647 liegen"},
+        RangeErrorCase{{"min_above_max"}, 0, 100, true, 101, "Wert muß zwischen -2147483647 und 99 liegen"},
+        RangeErrorCase{{"max_below_min"}, 0, 100, false, -1, "Wert muß zwischen 1 und 2147483647 liegen"},
+        RangeErrorCase{{"max_below_min_of_wavetak"}, 10, 5000, false, 5, "Wert muß zwischen 11 und 2147483647 liegen"},
         // The bounds beside the extremes are written out without wrapping around.
-        RangeErrorCase{"min_above_lowest_max", INT_MIN, INT_MIN, true, 0,
+        RangeErrorCase{{"min_above_lowest_max"}, INT_MIN, INT_MIN, true, 0,
                        "Wert muß zwischen -2147483647 und -2147483649 liegen"},
-        RangeErrorCase{"max_below_highest_min", INT_MAX, INT_MAX, false, 0,
+        RangeErrorCase{{"max_below_highest_min"}, INT_MAX, INT_MAX, false, 0,
                        "Wert muß zwischen 2147483648 und 2147483647 liegen"}),
     testing_support::CaseName());
 

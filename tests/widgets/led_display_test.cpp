@@ -78,13 +78,13 @@ TEST_P(LEDDisplayPaint, CopiesTheDigitImagesIntoTheCells) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LEDDisplayPaint,
-    testing::Values(DisplayCase{"thousands", 1800, 0, 4, true, TSegmentStyle::ssBeveled, "1800"},
-                    DisplayCase{"one_decimal", 733.4L, 1, 4, true, TSegmentStyle::ssRectangular, "7334"},
-                    DisplayCase{"zero_padded", 5, 0, 4, true, TSegmentStyle::ssBeveled, "0005"},
-                    DisplayCase{"blank_leading_zeros", 42, 0, 6, false, TSegmentStyle::ssBeveled, "    42"},
-                    DisplayCase{"minus_ends_blanking", -42, 0, 6, false, TSegmentStyle::ssRectangular, "   -42"},
-                    DisplayCase{"eight_digits", 12345678, 0, 8, true, TSegmentStyle::ssBeveled, "12345678"},
-                    DisplayCase{"all_digits_rectangular", 67890, 0, 5, true, TSegmentStyle::ssRectangular,
+    testing::Values(DisplayCase{{"thousands"}, 1800, 0, 4, true, TSegmentStyle::ssBeveled, "1800"},
+                    DisplayCase{{"one_decimal"}, 733.4L, 1, 4, true, TSegmentStyle::ssRectangular, "7334"},
+                    DisplayCase{{"zero_padded"}, 5, 0, 4, true, TSegmentStyle::ssBeveled, "0005"},
+                    DisplayCase{{"blank_leading_zeros"}, 42, 0, 6, false, TSegmentStyle::ssBeveled, "    42"},
+                    DisplayCase{{"minus_ends_blanking"}, -42, 0, 6, false, TSegmentStyle::ssRectangular, "   -42"},
+                    DisplayCase{{"eight_digits"}, 12345678, 0, 8, true, TSegmentStyle::ssBeveled, "12345678"},
+                    DisplayCase{{"all_digits_rectangular"}, 67890, 0, 5, true, TSegmentStyle::ssRectangular,
                                 "67890"}),
     testing_support::CaseName());
 
@@ -112,10 +112,10 @@ TEST_P(LEDDisplaySeparator, DrawsItsShapeAfterTheThirdCell) {
 INSTANTIATE_TEST_SUITE_P(
     Table, LEDDisplaySeparator,
     testing::Values(
-        SeparatorCase{"point", TDecSeperator::dsPoint, {{133, 30}}, {{133, 26}, {133, 13}, {133, 18}}},
-        SeparatorCase{"comma", TDecSeperator::dsComma, {{133, 27}}, {{133, 23}, {133, 13}, {133, 18}}},
-        SeparatorCase{"double_point", TDecSeperator::dsDoublePoint, {{133, 13}, {133, 23}}, {{133, 18}, {133, 30}}},
-        SeparatorCase{"minus", TDecSeperator::dsMinus, {{132, 18}}, {{133, 13}, {133, 27}, {133, 30}}}),
+        SeparatorCase{{"point"}, TDecSeperator::dsPoint, {{133, 30}}, {{133, 26}, {133, 13}, {133, 18}}},
+        SeparatorCase{{"comma"}, TDecSeperator::dsComma, {{133, 27}}, {{133, 23}, {133, 13}, {133, 18}}},
+        SeparatorCase{{"double_point"}, TDecSeperator::dsDoublePoint, {{133, 13}, {133, 23}}, {{133, 18}, {133, 30}}},
+        SeparatorCase{{"minus"}, TDecSeperator::dsMinus, {{132, 18}}, {{133, 13}, {133, 27}, {133, 30}}}),
     testing_support::CaseName());
 
 TEST(LEDDisplay, FramesInsideTheBevelWhenTheBorderIsSingle) {

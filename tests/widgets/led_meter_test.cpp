@@ -73,15 +73,15 @@ constexpr auto kLowered = TBevelStyle::bvLowered;
 INSTANTIATE_TEST_SUITE_P(
     Table, LEDMeterPaint,
     testing::Values(
-        MeterCase{"right_half", 143, 16, kRight, kLowered, 20, 50, false, 1, 1, 7, 0, 8, 14, "GGGGGGGGGGgggggyyyrr"},
-        MeterCase{"right_beyond_max", 143, 16, kRight, kLowered, 20, 140, false, 1, 1, 7, 0, 8, 14,
+        MeterCase{{"right_half"}, 143, 16, kRight, kLowered, 20, 50, false, 1, 1, 7, 0, 8, 14, "GGGGGGGGGGgggggyyyrr"},
+        MeterCase{{"right_beyond_max"}, 143, 16, kRight, kLowered, 20, 140, false, 1, 1, 7, 0, 8, 14,
                   "GGGGGGGGGGGGGGGYYYRR"},
-        MeterCase{"right_single", 143, 16, kRight, kLowered, 20, 50, true, 1, 1, 7, 0, 8, 14, "gggggggggGgggggyyyrr"},
-        MeterCase{"left_half", 143, 16, kLeft, kLowered, 20, 50, false, 134, 1, -7, 0, 8, 14, "GGGGGGGGGGgggggyyyrr"},
+        MeterCase{{"right_single"}, 143, 16, kRight, kLowered, 20, 50, true, 1, 1, 7, 0, 8, 14, "gggggggggGgggggyyyrr"},
+        MeterCase{{"left_half"}, 143, 16, kLeft, kLowered, 20, 50, false, 134, 1, -7, 0, 8, 14, "GGGGGGGGGGgggggyyyrr"},
         // The 15-LED meter of the WaveTAK page.
-        MeterCase{"up_fifteen", 41, 182, kUp, kLowered, 15, 35, false, 1, 169, 0, -12, 39, 12, "GGGGGggggggyyyr"},
-        MeterCase{"down_half", 41, 182, kDown, kLowered, 20, 50, false, 1, 1, 0, 9, 39, 9, "GGGGGGGGGGgggggyyyrr"},
-        MeterCase{"no_bevel_full", 143, 16, kRight, TBevelStyle::bvNone, 20, 100, false, 0, 0, 7, 0, 8, 16,
+        MeterCase{{"up_fifteen"}, 41, 182, kUp, kLowered, 15, 35, false, 1, 169, 0, -12, 39, 12, "GGGGGggggggyyyr"},
+        MeterCase{{"down_half"}, 41, 182, kDown, kLowered, 20, 50, false, 1, 1, 0, 9, 39, 9, "GGGGGGGGGGgggggyyyrr"},
+        MeterCase{{"no_bevel_full"}, 143, 16, kRight, TBevelStyle::bvNone, 20, 100, false, 0, 0, 7, 0, 8, 16,
                   "GGGGGGGGGGGGGGGYYYRR"}),
     testing_support::CaseName());
 
@@ -110,9 +110,9 @@ TEST_P(LEDMeterBevel, DrawsTheEdgesInHighlightAndShadow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LEDMeterBevel,
-                         testing::Values(BevelCase{"lowered", TBevelStyle::bvLowered, false},
-                                         BevelCase{"raised", TBevelStyle::bvRaised, true},
-                                         BevelCase{"space", TBevelStyle::bvSpace, false}),
+                         testing::Values(BevelCase{{"lowered"}, TBevelStyle::bvLowered, false},
+                                         BevelCase{{"raised"}, TBevelStyle::bvRaised, true},
+                                         BevelCase{{"space"}, TBevelStyle::bvSpace, false}),
                          testing_support::CaseName());
 
 TEST(LEDMeter, LeavesTheRestOfTheWidthToTheParent) {
