@@ -21,6 +21,7 @@ TAOLButton::TAOLButton(QWidget* parent)
 
 void TAOLButton::SetCaption(const QString& caption) {
     caption_ = caption;
+    captionSet_ = true;
     repaint();
 }
 
@@ -40,8 +41,10 @@ void TAOLButton::SetFontColor(const QColor& colour) {
 }
 
 bool TAOLButton::event(QEvent* event) {
-    // The caption starts as the button's name once it sits on a form.
-    if (event->type() == QEvent::ParentChange && parentWidget() != nullptr) caption_ = objectName();
+    // The caption starts as the button's name once it sits on a form. Qt
+    // reparents widgets whenever they enter a layout, so a caption set
+    // before that is kept.
+    if (event->type() == QEvent::ParentChange && parentWidget() != nullptr && !captionSet_) caption_ = objectName();
     if (event->type() == QEvent::ToolTip && !showHint_) return true;
     return QWidget::event(event);
 }

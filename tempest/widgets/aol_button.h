@@ -59,6 +59,8 @@ private:
     QColor raiseColor_;
     QColor fontColor_ = Qt::white;
     bool showHint_ = true;
+    // Once a caption is set, placing the button on a form keeps it.
+    bool captionSet_ = false;
 };
 
 }  // namespace tempest

@@ -2,6 +2,9 @@
 
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace tempest {
 
@@ -26,28 +29,28 @@ void FrameExclusive(QPainter& painter, const QRect& rect, const QColor& colour) 
 }
 
 void OutlinedRectangle(QPainter& painter, const QRect& rect, const QColor& pen, const QColor& brush) {
+    // Two fills instead of four edges and a fill: the meter draws many of these per step.
+    FillExclusive(painter, rect, pen);
     FillExclusive(painter, rect.adjusted(1, 1, -1, -1), brush);
-    FrameExclusive(painter, rect, pen);
 }
 
 void LineExclusive(QPainter& painter, QPoint from, QPoint to, const QColor& colour) {
-    if (from == to) return;
-    if (from.y() == to.y()) {
-        const int step = to.x() > from.x() ? 1 : -1;
-        const int last = to.x() - step;
-        painter.fillRect(QRect(QPoint(std::min(from.x(), last), from.y()), QPoint(std::max(from.x(), last), from.y())),
+    // Steps along the longer axis, one pixel per step, stopping before `to`.
+    const int dx = to.x() - from.x(), dy = to.y() - from.y();
+    const int steps = std::max(std::abs(dx), std::abs(dy));
+    if (steps == 0) return;
+    if (dx == 0 || dy == 0) {
+        // Straight lines in one fill.
+        const QPoint last = to - QPoint((dx > 0) - (dx < 0), (dy > 0) - (dy < 0));
+        painter.fillRect(QRect(QPoint(std::min(from.x(), last.x()), std::min(from.y(), last.y())),
+                               QPoint(std::max(from.x(), last.x()), std::max(from.y(), last.y()))),
                          colour);
-    } else if (from.x() == to.x()) {
-        const int step = to.y() > from.y() ? 1 : -1;
-        const int last = to.y() - step;
-        painter.fillRect(QRect(QPoint(from.x(), std::min(from.y(), last)), QPoint(from.x(), std::max(from.y(), last))),
-                         colour);
-    } else {
-        // Slanted lines only serve the gauge's needle, where the last pixel does not matter.
-        painter.save();
-        painter.setPen(QPen(colour, 1));
-        painter.drawLine(from, to);
-        painter.restore();
+        return;
+    }
+    for (int i = 0; i < steps; ++i) {
+        const int x = from.x() + int(std::lround(double(dx) * i / steps));
+        const int y = from.y() + int(std::lround(double(dy) * i / steps));
+        painter.fillRect(x, y, 1, 1, colour);
     }
 }
 

@@ -26,7 +26,8 @@ void FillExclusive(QPainter& painter, const QRect& rect, const QColor& colour);
 void OutlinedRectangle(QPainter& painter, const QRect& rect, const QColor& pen, const QColor& brush);
 // A 1-pixel outline along the rectangle's edge.
 void FrameExclusive(QPainter& painter, const QRect& rect, const QColor& colour);
-// A 1-pixel line from `from` up to, not including, `to`.
+// A 1-pixel line from `from` up to, not including, `to`, one pixel per step
+// along the longer axis.
 void LineExclusive(QPainter& painter, QPoint from, QPoint to, const QColor& colour);
 
 }  // namespace tempest

@@ -28,16 +28,22 @@ void DrawSector(QPainter& painter, const QRect& box, QPoint start, QPoint end) {
     painter.drawPie(box.adjusted(0, 0, -1, -1), QtAngle(DegreesOf(centre, start)), QtAngle(span));
 }
 
-void CombineXor(QImage& target, const QImage& source) {
-    QPainter painter(&target);
-    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    painter.drawImage(0, 0, source);
+// Combines source into target by exclusive-or within area, the only part
+// where source is not black. Word by word rather than through a painter: Qt
+// would hand an image this size to its worker threads, which costs more than the work.
+void CombineXor(QImage& target, const QImage& source, const QRect& area) {
+    const QRect box = area & target.rect();
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        auto* out = reinterpret_cast<QRgb*>(target.scanLine(y));
+        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        for (int x = box.left(); x <= box.right(); ++x) out[x] ^= in[x] & RGB_MASK;
+    }
 }
 
-QImage BlackImage(QSize size) {
-    QImage image(size, QImage::Format_RGB32);
+// Reuses the buffer while the size stays, since the gauge repaints on every step.
+void ClearToBlack(QImage& image, QSize size) {
+    if (image.size() != size) image = QImage(size, QImage::Format_RGB32);
     image.fill(Qt::black);
-    return image;
 }
 
 }  // namespace
@@ -147,7 +153,7 @@ void TGauge::DrawShape(QImage& image, const QRect& r) const {
     }
 }
 
-void TGauge::DrawPercentText(QImage& image, const QRect& r) const {
+QRect TGauge::DrawPercentText(QImage& image, const QRect& r) const {
     // Plain white pixels, so that the exclusive-or shows the exact inverse.
     QFont textFont = font();
     textFont.setStyleStrategy(QFont::NoAntialias);
@@ -158,22 +164,24 @@ void TGauge::DrawPercentText(QImage& image, const QRect& r) const {
     painter.setFont(textFont);
     painter.setPen(Qt::white);
     painter.setClipRect(r);
-    painter.drawText(QRect((r.width() + 1 - textWidth) / 2, (r.height() + 1 - textHeight) / 2, textWidth, textHeight),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    const QRect box((r.width() + 1 - textWidth) / 2, (r.height() + 1 - textHeight) / 2, textWidth, textHeight);
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    // Glyphs may reach a little beyond their advance.
+    const QRect ink = metrics.boundingRect(text).translated(box.left(), box.top() + metrics.ascent());
+    return (box | ink) & r;
 }
 
 void TGauge::paintEvent(QPaintEvent*) {
     const QRect r = DrawingRect();
-    QImage picture = BlackImage(size());
-    QImage shape = BlackImage(size());
-    DrawShape(shape, r);
-    CombineXor(picture, shape);
+    // The picture starts black, and black combined by exclusive-or with the
+    // shape is the shape itself, so the shape is drawn into it directly.
+    ClearToBlack(picture_, size());
+    DrawShape(picture_, r);
     if (showText_) {
-        QImage text = BlackImage(size());
-        DrawPercentText(text, r);
-        CombineXor(picture, text);
+        ClearToBlack(text_, size());
+        CombineXor(picture_, text_, DrawPercentText(text_, r));
     }
-    QPainter(this).drawImage(0, 0, picture);
+    QPainter(this).drawImage(0, 0, picture_);
 }
 
 }  // namespace tempest

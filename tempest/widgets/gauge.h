@@ -1,12 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QWidget>
 
 #include "widgets/gauge_model.h"
 #include "widgets/widget_types.h"
-
-class QImage;
 
 namespace tempest {
 
@@ -60,7 +59,8 @@ private:
     void DrawBar(QPainter& painter, const QRect& r) const;
     void DrawPie(QPainter& painter, const QRect& r) const;
     void DrawNeedle(QPainter& painter, const QRect& r) const;
-    void DrawPercentText(QImage& image, const QRect& r) const;
+    // Returns the part of the image the text may have touched.
+    QRect DrawPercentText(QImage& image, const QRect& r) const;
 
     GaugeModel model_;
     TGaugeKind kind_ = TGaugeKind::gkHorizontalBar;
@@ -69,6 +69,8 @@ private:
     QColor color_;  // invalid: take the parent's
     bool showText_ = true;
     TBorderStyle borderStyle_ = TBorderStyle::bsSingle;
+    QImage picture_;  // painted off screen, then copied to the control
+    QImage text_;     // the percentage, white on black
 };
 
 }  // namespace tempest

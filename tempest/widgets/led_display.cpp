@@ -83,9 +83,8 @@ void TLEDDisplay::PaintSeparator(QPainter& painter, int x, int y) const {
         case TDecSeperator::dsPoint: dot(x - 6, e - 5, x - 2, e - 1); break;
         case TDecSeperator::dsComma: {
             dot(x - 6, e - 8, x - 2, e - 4);
-            const QPoint tail[] = {{x - 3, e - 5}, {x - 6, e - 1}, {x - 2, e - 6}};
-            painter.setPen(QPen(style_.lit, 1));
-            painter.drawPolyline(tail, 3);
+            LineExclusive(painter, {x - 3, e - 5}, {x - 6, e - 1}, style_.lit);
+            LineExclusive(painter, {x - 6, e - 1}, {x - 2, e - 6}, style_.lit);
             break;
         }
         case TDecSeperator::dsDoublePoint: {

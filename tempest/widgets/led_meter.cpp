@@ -84,6 +84,7 @@ void TLEDMeter::paintEvent(QPaintEvent*) {
     if (N > 0) {
         const int w = horizontal ? (W - 2 * b) / N : W - 2 * b - 1;
         const int h = horizontal ? H - 2 * b : (H - 2 * b) / N;
+        const LEDMeterModel::Lights lights = model_.CurrentLights();
         for (int i = 0; i < N; ++i) {
             int x = b, y = b;
             switch (direction_) {
@@ -92,8 +93,8 @@ void TLEDMeter::paintEvent(QPaintEvent*) {
                 case TMeterDirection::mdUp: y = H - b - (i + 1) * h; break;
                 case TMeterDirection::mdDown: y = b + i * h; break;
             }
-            const int zone = model_.ZoneOf(i) - 1;
-            const QColor& fill = model_.IsLit(i) ? lit_[zone] : dim_[zone];
+            const int zone = lights.ZoneOf(i) - 1;
+            const QColor& fill = lights.IsLit(i) ? lit_[zone] : dim_[zone];
             OutlinedRectangle(painter, ExclusiveRect(x, y, x + w + 1, y + h), separator_, fill);
         }
     }

@@ -60,15 +60,4 @@ int LEDMeterModel::LEDCountUpTo(int value) const {
     return int(std::min<long double>(count, numDigits_ + 1.0L));
 }
 
-bool LEDMeterModel::IsLit(int i) const {
-    const int lit = LitCount();
-    return singleLED_ ? i == lit - 1 : i < lit;
-}
-
-int LEDMeterModel::ZoneOf(int i) const {
-    if (i < Zone2Start()) return 1;
-    if (i < Zone3Start()) return 2;
-    return 3;
-}
-
 }  // namespace tempest

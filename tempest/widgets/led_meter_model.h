@@ -35,10 +35,18 @@ public:
     int Zone2Start() const { return LEDCountUpTo(startColor2_); }
     int Zone3Start() const { return LEDCountUpTo(startColor3_); }
 
-    // Whether LED i (0 = at the start of the bar) is lit.
-    bool IsLit(int i) const;
-    // The colour zone of LED i: 1, 2 or 3.
-    int ZoneOf(int i) const;
+    // What the LEDs show, worked out once for a whole bar.
+    struct Lights {
+        int lit, zone2Start, zone3Start;
+        bool single;
+        // Whether LED i (0 = at the start of the bar) is lit.
+        bool IsLit(int i) const { return single ? i == lit - 1 : i < lit; }
+        // The colour zone of LED i: 1, 2 or 3.
+        int ZoneOf(int i) const { return i < zone2Start ? 1 : i < zone3Start ? 2 : 3; }
+    };
+    Lights CurrentLights() const { return {LitCount(), Zone2Start(), Zone3Start(), singleLED_}; }
+    bool IsLit(int i) const { return CurrentLights().IsLit(i); }
+    int ZoneOf(int i) const { return CurrentLights().ZoneOf(i); }
 
 private:
     int LEDCountUpTo(int value) const;
