@@ -3,12 +3,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "widgets/colour.h"
+
 namespace tempest {
 
-// Colours are 0x00BBGGRR values: red in the low byte, blue in the high byte.
-using Colour = std::uint32_t;
-
-inline constexpr Colour kBlack = 0x000000;
+// The test pages' light grey.
 inline constexpr Colour kPageBackground = 0xF5F4F3;
 // What a read outside the surface returns; it is not black.
 inline constexpr Colour kInvalidColour = 0xFFFFFFFF;

@@ -13,8 +13,8 @@ void SaveSurfacePng(const Surface& surface, const std::filesystem::path& file) {
     for (int y = 0; y < surface.Height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < surface.Width(); ++x) {
-            const Colour c = surface.GetPixel(x, y);  // 0x00BBGGRR
-            line[x] = qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+            const Colour c = surface.GetPixel(x, y);
+            line[x] = qRgb(RedOf(c), GreenOf(c), BlueOf(c));
         }
     }
     if (!image.save(QString::fromStdString(file.string()), "PNG")) {
