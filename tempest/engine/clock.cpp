@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "engine/extended_math.h"
+
 namespace tempest {
 
 double SystemClock::TimeOfDay() {
@@ -24,6 +26,10 @@ std::uint32_t SystemClock::TickCount() {
 
 std::int64_t StepTime(double t0, double t1) {
     return std::int64_t((static_cast<long double>(t1) - t0) * 1e11L);
+}
+
+std::string StepTimeText(long double units, char decimalSeparator) {
+    return "   " + FormatGeneral(units / 1000, decimalSeparator) + " ms";
 }
 
 }  // namespace tempest

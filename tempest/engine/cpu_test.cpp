@@ -140,7 +140,7 @@ bool CpuTest::Run() {
 
         stepTimes_[i] = static_cast<long double>(StepTime(t0, t1));
         if (context_.observer) context_.observer->StepTimed(step.name, stepTimes_[i], DrawnSurface(view, step.drawing));
-        view.StringGrid1().SetCell(1, i + 1, "   " + FormatGeneral(stepTimes_[i] / 1000, view.DecimalSeparator()) + " ms");
+        view.StringGrid1().SetCell(1, i + 1, StepTimeText(stepTimes_[i], view.DecimalSeparator()));
         step.after.ApplyTo(bar);
         view.ProgressBar2().StepIt();
         if (step.repaintPaintBox1) view.Repaint(view.PaintBox1());

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,7 +11,6 @@
 #include "engine/benchmark_data.h"
 #include "engine/clock.h"
 #include "engine/cpu_test.h"
-#include "engine/extended_math.h"
 #include "engine/system_test.h"
 #include "shell/console_pump.h"
 #include "shell/console_view.h"
@@ -36,7 +36,7 @@ public:
 
     void StepTimed(const char* name, long double units, const Surface* drawing) override {
         steps_.push_back({name, units});
-        if (!options_.json) out_ << "   " << FormatGeneral(units / 1000, separator_) << " ms" << std::endl;
+        if (!options_.json) out_ << StepTimeText(units, separator_) << std::endl;
         if (drawing && !options_.imageFolder.empty()) {
             std::string file = name;
             for (char& c : file) {
@@ -99,6 +99,16 @@ void PrintJson(std::ostream& out, const SuiteOutcome& outcome) {
         << ",\"timedSeconds\":" << JsonNumber(std::round(TimedSeconds(outcome) * 1e3) / 1e3) << "}" << std::endl;
 }
 
+// Runs the chosen suite; its score, or nothing when the user declined.
+std::optional<std::int32_t> RunSuite(Suite suite, const SuiteContext& context) {
+    if (suite == Suite::CpuTest) {
+        CpuTest test(context);
+        return test.Run() ? std::optional(test.Score()) : std::nullopt;
+    }
+    SystemTest test(context);
+    return test.Run() ? std::optional(test.Score()) : std::nullopt;
+}
+
 }  // namespace
 
 int RunHeadless(const HeadlessOptions& options, const std::filesystem::path& recordsFile, std::ostream& out,
@@ -113,17 +123,15 @@ int RunHeadless(const HeadlessOptions& options, const std::filesystem::path& rec
 
     const bool cpu = options.suite == Suite::CpuTest;
     const std::int32_t previous = ReadRecord(recordsFile, cpu ? kCpuRecordKey : kSystemRecordKey);
-    CpuTest cpuTest(context);
-    SystemTest systemTest(context);
     const auto start = std::chrono::steady_clock::now();
-    if (!(cpu ? cpuTest.Run() : systemTest.Run())) {
+    const std::optional<std::int32_t> score = RunSuite(options.suite, context);
+    if (!score) {
         prompt << "Test nicht gestartet." << std::endl;
         return 1;
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
-    const SuiteOutcome outcome{cpu ? "CPU-Test" : "Systemtest", reporter.Steps(),
-                               cpu ? cpuTest.Score() : systemTest.Score(), previous, elapsed.count()};
+    const SuiteOutcome outcome{cpu ? "CPU-Test" : "Systemtest", reporter.Steps(), *score, previous, elapsed.count()};
     if (options.json) {
         PrintJson(out, outcome);
     } else {
