@@ -29,7 +29,8 @@ struct SocketState {
     bool connecting = false;
     bool connected = false;
     bool listening = false;
-    bool peerClosed = false;  // no more data can arrive; FD_CLOSE went out if asked for
+    bool peerClosed = false;  // no more data can arrive
+    int closeError = 0;       // the socket layer's error number for FD_CLOSE
 };
 
 struct Table {
@@ -95,8 +96,21 @@ void Translate(SocketState& state, int fd, short revents) {
     if (revents & (POLLRDHUP | POLLHUP | POLLERR)) {
         const int error = SocketError(fd);
         state.peerClosed = true;
-        PostEvent(state, fd, FD_CLOSE, error == 0 ? 0 : ErrorFromErrno(error));
+        state.closeError = error == 0 ? 0 : ErrorFromErrno(error);
+        // An orderly close waits until the data before it has been read; a reset
+        // has nothing left to read.
+        if (error != 0 || PendingBytes(fd) == 0) PostEvent(state, fd, FD_CLOSE, state.closeError);
     }
+}
+
+// After the peer closed the descriptor would report end-of-file forever, so it
+// is not polled: data left behind is announced again after each receive, and
+// the close once nothing is left.
+void AnnouncePeerClosed(SocketState& state, int fd) {
+    if (PendingBytes(fd) > 0)
+        PostEvent(state, fd, FD_READ, 0);
+    else
+        PostEvent(state, fd, FD_CLOSE, state.closeError);
 }
 
 }  // namespace
@@ -185,9 +199,7 @@ int CollectSocketEvents(ThreadQueue& queue, int timeoutMs) {
         std::lock_guard lock(t.mutex);
         for (auto& [fd, state] : t.sockets) {
             if (state.owner.get() != &queue) continue;
-            // After the peer closed, data left behind is announced without polling:
-            // the descriptor would report end-of-file forever.
-            if (state.peerClosed && PendingBytes(fd) > 0) PostEvent(state, fd, FD_READ, 0);
+            if (state.peerClosed) AnnouncePeerClosed(state, fd);
             const short events = WantedEvents(state);
             if (events == 0) continue;
             fds.push_back(pollfd{fd, events, 0});

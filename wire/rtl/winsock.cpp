@@ -7,6 +7,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -155,6 +156,16 @@ int SetLinger(SOCKET s, bool on, std::uint16_t seconds) {
     if (!Started()) return SOCKET_ERROR;
     const linger value{on ? 1 : 0, seconds};
     return setsockopt(s, SOL_SOCKET, SO_LINGER, &value, sizeof value) == 0 ? 0 : FailFromErrno();
+}
+
+int SetReceiveLowWater(SOCKET s, int bytes) {
+    if (!Started()) return SOCKET_ERROR;
+    return setsockopt(s, SOL_SOCKET, SO_RCVLOWAT, &bytes, sizeof bytes) == 0 ? 0 : FailFromErrno();
+}
+
+bool PeerClosed(SOCKET s) {
+    pollfd p{s, POLLRDHUP, 0};
+    return poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 int GetSockName(SOCKET s, SockAddrIn& address) {

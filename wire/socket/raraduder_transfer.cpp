@@ -139,16 +139,28 @@ std::string TRaraduder::Read(std::uint16_t count) {
     } else {
         for (;;) {
             const int peeked = winsock::Recv(Socket, Buffer.get(), kBufferSize, true);
-            if (peeked == 0) return "";
+            if (peeked == 0) {
+                winsock::SetReceiveLowWater(Socket, 1);
+                return "";
+            }
             if (peeked < 0) {
+                // A close handled while waiting took the connection: it ended normally.
+                if (winsock::GetLastError() == WSAENOTCONN) return "";
                 std::string message;
                 ErrorManager(WSAEWOULDBLOCK, message);
             } else if (peeked >= count) {
                 break;
+            } else if (winsock::PeerClosed(Socket)) {
+                // Nothing more will come: the read ends with what arrived.
+                count = static_cast<std::uint16_t>(peeked);
+                break;
             }
+            // Sleep in the pump until the whole count is there, not at every byte.
+            winsock::SetReceiveLowWater(Socket, count);
             ProcessMessages();
             if (Canceled) break;
         }
+        winsock::SetReceiveLowWater(Socket, 1);
     }
     if (Canceled) AbortEnding(kSendAborted);
     const int got = winsock::Recv(Socket, Buffer.get(), count);
@@ -222,10 +234,6 @@ void TRaraduder::AppendFile(const std::string& fileName) {
         } else if (got < 0) {
             std::string message;
             ErrorManager(WSAEWOULDBLOCK, message);
-        } else {
-            // The peer closed: nothing more can arrive, even when the close
-            // notification came while data was still pending and left Connected set.
-            break;
         }
         ProcessMessages();
     }
