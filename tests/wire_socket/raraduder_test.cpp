@@ -347,6 +347,29 @@ TEST(Write, TimeOutEndsASendThePeerNeverReads) {
     EXPECT_TRUE(c.socket.TimedOut);
 }
 
+TEST(Write, HandlersRunWhileTheSendQueueIsFullCannotOverwriteUnsentBytes) {
+    constexpr int kBlocks = 200;
+    constexpr std::size_t kBlockSize = 60000;
+    std::string received;
+    {
+        Connected c([&](PeerConnection& peer) {
+            // Data for the client's read handler, then a full send queue for a while.
+            peer.Send(std::string(kBlockSize, 'x'));
+            peer.Pause(300);
+            received = peer.ReadAtLeast(kBlocks * kBlockSize, 20000);
+        });
+        int handlerReads = 0;
+        // The handler reads into the component's buffer while a Write waits.
+        c.socket.OnDataReady = [&](TComponent*) { handlerReads += !c.socket.Read(0).empty(); };
+        for (int i = 0; i < kBlocks; ++i) c.socket.Write(std::string(kBlockSize, static_cast<char>('a' + i % 26)));
+        EXPECT_GE(handlerReads, 1);
+    }
+    ASSERT_EQ(received.size(), kBlocks * kBlockSize);
+    for (int i = 0; i < kBlocks; ++i)
+        ASSERT_EQ(received.substr(i * kBlockSize, kBlockSize), std::string(kBlockSize, static_cast<char>('a' + i % 26)))
+            << "block " << i;
+}
+
 TEST(Capture, StreamLimitZeroReceivesNothingAndMinusOneMakesOnePass) {
     Connected c([](PeerConnection& peer) {
         peer.Send("0123456789");

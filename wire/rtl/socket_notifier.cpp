@@ -44,7 +44,18 @@ Table& TheTable() {
     return table;
 }
 
-thread_local std::vector<int> emptyReceives;
+// Sockets the calling thread found empty (POLLIN) or full (POLLOUT): its next
+// idle wait also ends when they become ready.
+thread_local std::vector<pollfd> awaitedReady;
+
+void AwaitReady(int fd, short events) {
+    for (pollfd& p : awaitedReady)
+        if (p.fd == fd) {
+            p.events |= events;
+            return;
+        }
+    awaitedReady.push_back(pollfd{fd, events, 0});
+}
 
 int PendingBytes(int fd) {
     int pending = 0;
@@ -178,9 +189,9 @@ int SelectNotifications(int fd, HWND window, std::uint32_t msg, long mask) {
     return 0;
 }
 
-void NoteReceiveWouldBlock(int fd) {
-    if (std::find(emptyReceives.begin(), emptyReceives.end(), fd) == emptyReceives.end()) emptyReceives.push_back(fd);
-}
+void NoteReceiveWouldBlock(int fd) { AwaitReady(fd, POLLIN | POLLRDHUP); }
+
+void NoteSendWouldBlock(int fd) { AwaitReady(fd, POLLOUT); }
 
 bool IsNonBlocking(int fd) {
     const int flags = fcntl(fd, F_GETFL);
@@ -209,12 +220,12 @@ int CollectSocketEvents(ThreadQueue& queue, int timeoutMs) {
     if (timeoutMs != 0 && !queue.Empty()) timeoutMs = 0;
     const std::size_t wakeAt = fds.size();
     fds.push_back(pollfd{queue.WakeDescriptor(), POLLIN, 0});
-    const int watching = static_cast<int>(watched.size() + emptyReceives.size());
+    const int watching = static_cast<int>(watched.size() + awaitedReady.size());
     if (timeoutMs != 0) {
         // Only to end the wait: what arrives there is announced to the
         // socket's own window by its own thread.
-        for (int fd : emptyReceives) fds.push_back(pollfd{fd, POLLIN, 0});
-        emptyReceives.clear();
+        fds.insert(fds.end(), awaitedReady.begin(), awaitedReady.end());
+        awaitedReady.clear();
     }
     const int ready = poll(fds.data(), fds.size(), timeoutMs);
     if (fds[wakeAt].revents & POLLIN) queue.ClearWake();

@@ -138,7 +138,9 @@ SOCKET Accept(SOCKET s, SockAddrIn* peer) {
 int Send(SOCKET s, const void* data, int length) {
     if (!Started()) return SOCKET_ERROR;
     const ssize_t sent = send(s, data, static_cast<std::size_t>(length), MSG_NOSIGNAL);
-    return sent >= 0 ? static_cast<int>(sent) : FailFromErrno();
+    if (sent >= 0) return static_cast<int>(sent);
+    if (errno == EWOULDBLOCK || errno == EAGAIN) detail::NoteSendWouldBlock(s);
+    return FailFromErrno();
 }
 
 int Recv(SOCKET s, void* buffer, int length, bool peek) {

@@ -1,5 +1,7 @@
 // The send, receive, listen and accept operations of the socket component.
 #include <cstring>
+#include <functional>
+#include <string>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -37,6 +39,15 @@ private:
 
 }  // namespace
 
+const char* TRaraduder::KeepOutOfBuffer(const char* unsent, std::size_t length, std::string& store) {
+    const std::less<const char*> before;
+    const char* begin = Buffer.get();
+    const bool inBuffer = !before(unsent, begin) && before(unsent, begin + kBufferSize + 1);
+    if (!inBuffer) return unsent;
+    store.assign(unsent, length);
+    return store.data();
+}
+
 void TRaraduder::SendBuffer(const char* text, std::uint16_t length) {
     StatusMessage(4, "Puffer senden");
     TimerGuard timer(*this);
@@ -44,13 +55,15 @@ void TRaraduder::SendBuffer(const char* text, std::uint16_t length) {
         std::size_t remaining = length;
         if (remaining == 0) remaining = CheckRange<std::size_t>(std::strlen(text), 0, 65535);
         const char* next = text;
+        std::string unsent;
         while (remaining > 0 && !Canceled) {
             const int sent = winsock::Send(Socket, next, static_cast<int>(remaining));
             if (sent == 0) break;
             if (sent < 0) {
                 std::string message;
                 ErrorManager(WSAEWOULDBLOCK, message);
-                // A full send queue: let the time-out and Cancel arrive while waiting.
+                // A full send queue: wait for room while the time-out and Cancel can arrive.
+                next = KeepOutOfBuffer(next, remaining, unsent);
                 ProcessMessages();
                 continue;
             }
@@ -75,19 +88,27 @@ void TRaraduder::Writeln(const std::string& text) {
 }
 
 bool TRaraduder::SendChunk(const char* data, int length) {
+    std::string unsent;
     while (length > 0) {
         const int sent = winsock::Send(Socket, data, length);
         if (sent == 0) return false;
+        bool full = false;
         if (sent < 0) {
             std::string message;
             ErrorManager(WSAEWOULDBLOCK, message);
+            full = true;
         } else {
             data += sent;
             length -= sent;
             BytesSent += sent;
             if (OnPacketSent) OnPacketSent(this);
         }
-        ProcessMessages();
+        data = KeepOutOfBuffer(data, static_cast<std::size_t>(length), unsent);
+        // Only a full send queue is a reason to wait.
+        if (full)
+            ProcessMessages();
+        else
+            ProcessPendingMessages();
         if (Canceled) break;
     }
     return true;
