@@ -78,7 +78,7 @@ void PostEvent(SocketState& state, int fd, long event, int error) {
         state.window,
         TMessage{state.msg, static_cast<WPARAM>(fd),
                  MakeSelectLParam(static_cast<unsigned>(event), static_cast<unsigned>(error)), 0},
-        nullptr, 0});
+        nullptr, 0, state.generation});
 }
 
 short WantedEvents(const SocketState& s) {
@@ -139,6 +139,13 @@ void NoteSocketClosed(int fd) {
     Table& t = TheTable();
     std::lock_guard lock(t.mutex);
     t.sockets.erase(fd);
+}
+
+bool IsCurrentSocket(int fd, std::uint64_t generation) {
+    Table& t = TheTable();
+    std::lock_guard lock(t.mutex);
+    auto it = t.sockets.find(fd);
+    return it != t.sockets.end() && it->second.generation == generation;
 }
 
 void NoteConnectStarted(int fd) {

@@ -10,6 +10,9 @@ namespace cvwire::detail {
 
 void NoteSocketCreated(int fd, bool connected);
 void NoteSocketClosed(int fd);
+// False once the socket a notification was made for is closed, even if a new
+// socket has its number now.
+bool IsCurrentSocket(int fd, std::uint64_t generation);
 void NoteConnectStarted(int fd);
 void NoteListening(int fd);
 void ReenableEvents(int fd, long events);

@@ -73,7 +73,8 @@ int Startup(std::uint16_t versionRequested, WSAData& data) {
 
 int Cleanup() {
     if (!Started()) return SOCKET_ERROR;
-    if (--startCount == 0) detail::JoinHostLookups();
+    // Lookups still running end on their own threads; nobody waits for them.
+    --startCount;
     return 0;
 }
 
@@ -170,6 +171,12 @@ bool PeerClosed(SOCKET s) {
     return poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
+int SetReuseAddress(SOCKET s, bool on) {
+    if (!Started()) return SOCKET_ERROR;
+    const int value = on ? 1 : 0;
+    return setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &value, sizeof value) == 0 ? 0 : FailFromErrno();
+}
+
 int GetSockName(SOCKET s, SockAddrIn& address) {
     if (!Started()) return SOCKET_ERROR;
     sockaddr_in a{};
@@ -217,6 +224,11 @@ std::uintptr_t AsyncGetHostByName(HWND window, std::uint32_t msg, const std::str
                                   int bufferLength) {
     if (!Started()) return 0;
     return detail::StartHostLookup(window, msg, name, buffer, bufferLength);
+}
+
+int CancelAsyncRequest(std::uintptr_t handle) {
+    if (!Started()) return SOCKET_ERROR;
+    return detail::CancelHostLookup(handle) ? 0 : FailWith(WSAEINVAL);
 }
 
 }  // namespace cvwire::winsock

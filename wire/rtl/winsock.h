@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,9 @@ CVWIRE_API int GetSockName(SOCKET s, SockAddrIn& address);
 CVWIRE_API int GetHostName(std::string& name);
 // Blocking lookup of a name's IPv4 addresses (network order).
 CVWIRE_API int GetHostByName(const std::string& name, std::vector<std::uint32_t>& addresses);
+// Address reuse for a socket about to listen, so a restarted server can bind
+// while old connections of its port linger.
+CVWIRE_API int SetReuseAddress(SOCKET s, bool on);
 
 CVWIRE_API std::uint32_t InetAddr(const std::string& text);
 CVWIRE_API std::string InetNtoa(std::uint32_t address);
@@ -102,5 +106,18 @@ CVWIRE_API int AsyncSelect(SOCKET s, HWND window, std::uint32_t msg, long mask);
 // handle, or 0 with the error set.
 CVWIRE_API std::uintptr_t AsyncGetHostByName(HWND window, std::uint32_t msg, const std::string& name,
                                              void* buffer, int bufferLength);
+// Withdraws a lookup: its result is not written into the caller's area, and
+// its completion is not posted (one already posted still arrives and is to be
+// ignored by its handle). Fails with WSAEINVAL for a request that already
+// delivered or is unknown.
+CVWIRE_API int CancelAsyncRequest(std::uintptr_t handle);
+
+// Where every lookup of names goes: the resolver fills the IPv4 addresses of a
+// name (network order) and returns 0 or a socket-layer error number (such as
+// WSAHOST_NOT_FOUND). It runs on lookup threads, possibly several at once.
+// An empty resolver (the default) asks the system's. Tests install a table so
+// that no lookup leaves the machine. Returns the resolver installed before.
+using THostResolver = std::function<int(const std::string& name, std::vector<std::uint32_t>& addresses)>;
+CVWIRE_API THostResolver SetHostResolver(THostResolver resolver);
 
 }  // namespace cvwire::winsock
