@@ -61,7 +61,11 @@ CVWIRE_API int Cleanup();
 CVWIRE_API int GetLastError();
 CVWIRE_API void SetLastError(int error);
 
-CVWIRE_API SOCKET Socket();
+enum class SocketType { Stream, Datagram };
+
+// A TCP socket, or a UDP one. A datagram socket with FD_READ selected is
+// announced every datagram that arrives, bound or not, connected or not.
+CVWIRE_API SOCKET Socket(SocketType type = SocketType::Stream);
 CVWIRE_API int CloseSocket(SOCKET s);
 // A socket that has notifications connects without blocking: the result is
 // SOCKET_ERROR with WSAEWOULDBLOCK and FD_CONNECT reports the outcome.
@@ -73,6 +77,13 @@ CVWIRE_API int Send(SOCKET s, const void* data, int length);
 // Receives (or with peek, copies without consuming) pending bytes; 0 means the
 // peer closed. Re-enables FD_READ.
 CVWIRE_API int Recv(SOCKET s, void* buffer, int length, bool peek = false);
+// Sends one datagram to the address; returns the bytes sent.
+CVWIRE_API int SendTo(SOCKET s, const void* data, int length, const SockAddrIn& to);
+// Receives one datagram and its sender; returns its length and re-enables
+// FD_READ. A datagram longer than length leaves its first length bytes in the
+// buffer and fails with WSAEMSGSIZE; datagramLength, when given, gets its full
+// length either way, so a caller can refuse it instead of cutting it.
+CVWIRE_API int RecvFrom(SOCKET s, void* buffer, int length, SockAddrIn* from, int* datagramLength = nullptr);
 CVWIRE_API int SetLinger(SOCKET s, bool on, std::uint16_t seconds);
 // FD_READ (and readiness) only once at least bytes are pending; 1 restores the
 // usual behaviour. A peer close is reported regardless.
