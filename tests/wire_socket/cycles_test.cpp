@@ -87,12 +87,13 @@ TEST(Cycles, ParallelCyclesSucceedForAnyBacklog) {
                 TRaraduder socket(nullptr);
                 socket.Host = "127.0.0.1";
                 socket.Port = echo.Port();
-                socket.TimeOut = 10000;
+                // Generous: with a backlog of one, refused handshakes back off for seconds.
+                socket.TimeOut = 60000;
                 for (int cycle = 0; cycle < 5; ++cycle) {
                     try {
                         socket.Connect();
                         socket.Write("0123456789abcdef");
-                        CancelAfter deadline(socket, 10000);
+                        CancelAfter deadline(socket, 60000);
                         const std::string answer = socket.Read(16);
                         if (answer != "0123456789abcdef") ADD_FAILURE() << "answer: " << answer;
                         failures += answer != "0123456789abcdef";
