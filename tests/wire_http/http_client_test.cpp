@@ -43,6 +43,16 @@ struct Client : TCVHTTP {
 
 }  // namespace
 
+TEST(HttpComponent, StartsWithItsDefaults) {
+    TCVHTTP http(nullptr);
+    EXPECT_EQ(http.Body, "Default.htm");
+    EXPECT_EQ(http.Header, "Head.txt");
+    EXPECT_TRUE(http.EncodePostData);
+    EXPECT_FALSE(http.InputFileMode);
+    EXPECT_FALSE(http.OutputFileMode);
+    EXPECT_EQ(http.Port, 0);
+}
+
 TEST(HttpRequestBytes, PlainGetIsExactlyTheseLines) {
     ScriptedHttpServer server({{Reply("200 OK", "", "hi")}});
     Client http;
