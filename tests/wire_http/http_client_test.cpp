@@ -248,12 +248,24 @@ TEST(HttpReplies, EmptyReplyIsAFailure) {
 }
 
 TEST(HttpReplies, HeaderBeyondTheLimitIsRefused) {
-    std::string fields;
-    while (fields.size() < 300 * 1024) fields += "X-Filler: " + std::string(1000, 'f') + "\r\n";
-    ScriptedHttpServer server({{Reply("200 OK", fields)}});
+    std::string manyLines;
+    while (manyLines.size() < 300 * 1024) manyLines += "X-Filler: " + std::string(1000, 'f') + "\r\n";
+    const std::string oneLongLine = "X-Filler: " + std::string(70000, 'f') + "\r\n";
+    for (const std::string& fields : {manyLines, oneLongLine}) {
+        ScriptedHttpServer server({{Reply("200 OK", fields)}});
+        Client http;
+        EXPECT_EQ(MessageOf([&] { http.Get(server.Url("/a")); }), "Antwortkopf zu groß") << fields.size();
+        EXPECT_FALSE(http.Connected);
+    }
+}
+
+TEST(HttpRequestBytes, AHeaderAbove64KiBGoesWhole) {
+    ScriptedHttpServer server({{Reply("200 OK")}});
     Client http;
-    EXPECT_EQ(MessageOf([&] { http.Get(server.Url("/a")); }), "Antwortkopf zu groß");
-    EXPECT_FALSE(http.Connected);
+    http.HeaderInfo.Referer = "http://h/" + std::string(70000, 'r');
+    http.Get(server.Url("/a"));
+    EXPECT_NE(server.Finish().at(0).request.find("\r\nReferer: " + http.HeaderInfo.Referer + "\r\n" + kContentType + "\r\n"),
+              std::string::npos);
 }
 
 TEST(HttpReplies, BodyEndsAtItsLengthWhileTheServerKeepsTheConnection) {

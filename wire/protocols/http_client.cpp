@@ -7,6 +7,7 @@
 #include "protocols/http_reply.h"
 #include "protocols/http_url.h"
 #include "rtl/compare_text.h"
+#include "rtl/range_error.h"
 #include "rtl/stream.h"
 #include "socket/url_encoder.h"
 
@@ -129,7 +130,13 @@ void TCVHTTP::RemoveHeader() {
     THttpReplyHeader reply;
     bool ended = false;
     while (!ended) {
-        const std::string line = ReadLn();
+        std::string line;
+        try {
+            line = ReadLn();
+        } catch (const ERangeError&) {
+            // One line longer than the socket's buffer.
+            throw Exception(kHeaderTooLong);
+        }
         ended = reply.TakeLine(line);
         if (file) file->WriteBuffer(line.data(), line.size());
         else Header += line;

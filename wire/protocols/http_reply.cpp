@@ -62,7 +62,7 @@ std::int64_t FirstDigitRun(std::string_view text) {
 
 bool THttpReplyHeader::TakeLine(std::string_view line) {
     bytes_ += line.size();
-    if (bytes_ > kMaxHeaderBytes) throw Exception("Antwortkopf zu groß");
+    if (bytes_ > kMaxHeaderBytes) throw Exception(kHeaderTooLong);
     if (!statusLineRead_) {
         statusLineRead_ = true;
         if (line.empty()) return true;

@@ -10,6 +10,8 @@
 
 namespace cvwire {
 
+inline constexpr const char* kHeaderTooLong = "Antwortkopf zu groß";
+
 // What the HTTP component takes from a reply header. Fed the lines as the
 // socket reads them, terminator included; an empty line means the connection
 // closed. Values never include the line's CR LF.
