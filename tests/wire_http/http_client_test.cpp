@@ -302,13 +302,26 @@ TEST(HttpReplies, BodyEndsAtItsLengthWhileTheServerKeepsTheConnection) {
     }
 }
 
-TEST(HttpReplies, AbortWhileReceivingStillDisconnects) {
-    ScriptedHttpServer server({{Reply("200 OK", "", "first part"), true}});
-    Client http;
-    http.OnPacketRecvd = [&](TComponent*) { http.Abort(); };
-    EXPECT_EQ(MessageOf<EAbortError>([&] { http.Get(server.Url("/a")); }), "Socket-Capture abgebrochen");
-    EXPECT_FALSE(http.Connected);
-    EXPECT_TRUE(server.Finish().at(0).clientClosedFirst);
+TEST(HttpReplies, AbortAndTimeOutStillDisconnect) {
+    const struct {
+        const char* name;
+        std::string reply;
+        bool abortOnData;
+        const char* message;
+    } cases[] = {
+        {"abort while the body arrives", Reply("200 OK", "", "first part"), true, "Socket-Capture abgebrochen"},
+        {"time-out waiting for the status line", "", false, "Socket-readln abgebrochen"},
+    };
+    for (const auto& c : cases) {
+        ScriptedHttpServer server({{c.reply, true}});
+        Client http;
+        if (c.abortOnData) http.OnPacketRecvd = [&](TComponent*) { http.Abort(); };
+        else http.TimeOut = 300;
+        EXPECT_EQ(MessageOf<EAbortError>([&] { http.Get(server.Url("/a")); }), c.message) << c.name;
+        EXPECT_EQ(http.TimedOut, !c.abortOnData) << c.name;
+        EXPECT_FALSE(http.Connected) << c.name;
+        EXPECT_TRUE(server.Finish().at(0).clientClosedFirst) << c.name;
+    }
 }
 
 TEST(HttpFileModes, DataFromAFileHeaderAndBodyIntoFiles) {
