@@ -264,7 +264,8 @@ TEST(HttpRequestBytes, AHeaderAbove64KiBGoesWhole) {
     Client http;
     http.HeaderInfo.Referer = "http://h/" + std::string(70000, 'r');
     http.Get(server.Url("/a"));
-    EXPECT_NE(server.Finish().at(0).request.find("\r\nReferer: " + http.HeaderInfo.Referer + "\r\n" + kContentType + "\r\n"),
+    const std::string request = server.Finish().at(0).request;
+    EXPECT_NE(request.find("\r\nReferer: " + http.HeaderInfo.Referer + "\r\n" + kContentType + "\r\n"),
               std::string::npos);
 }
 

@@ -15,7 +15,8 @@ TEST(ParseHttpUrl, SplitsUrlsAndKeepsWhatTheyDoNotName) {
         THttpTarget expected;
     } cases[] = {
         {"http://127.0.0.1:8080/a", "", 0, {"http://127.0.0.1:8080/a", "/a", "127.0.0.1", 8080}},
-        {"http://server/docs/a.html?x=1", "old", 8080, {"http://server/docs/a.html?x=1", "/docs/a.html?x=1", "server", 80}},
+        {"http://server/docs/a.html?x=1", "old", 8080,
+         {"http://server/docs/a.html?x=1", "/docs/a.html?x=1", "server", 80}},
         // No scheme and no colon: host from the first field, the port stays.
         {"server/docs/a.html", "old", 0, {"server/docs/a.html", "/docs/a.html", "server", 80}},
         {"server/docs/a.html", "old", 8080, {"server/docs/a.html", "/docs/a.html", "server", 8080}},

@@ -11,17 +11,15 @@
 namespace cvwire {
 namespace {
 
-constexpr const char* kMethodWords[] = {"GET",    "OPTIONS", "HEAD",   "POST", "PUT",   "PATCH",  "COPY",
-                                        "MOVE",   "DELETE",  "LINK",   "UNLINK", "TRACE", "WRAPPED"};
+// In the order of CmdType.
+constexpr const char* kMethodWords[] = {"GET",  "OPTIONS", "HEAD", "POST",   "PUT",   "PATCH",  "COPY",
+                                        "MOVE", "DELETE",  "LINK", "UNLINK", "TRACE", "WRAPPED"};
 
 void RefuseLineBreaksIn(const THttpRequestParts& parts) {
     const THeaderInfo& info = parts.Info;
-    for (std::string_view value : {std::string_view(parts.Target), std::string_view(parts.Host),
-                                   std::string_view(parts.DestinationURI), std::string_view(info.LocalMailAddress),
-                                   std::string_view(info.LocalProgram), std::string_view(info.Cookie),
-                                   std::string_view(info.Referer), std::string_view(info.UserId),
-                                   std::string_view(info.Password)})
-        RefuseLineBreaks(value);
+    for (const std::string* value : {&parts.Target, &parts.Host, &parts.DestinationURI, &info.LocalMailAddress,
+                                     &info.LocalProgram, &info.Cookie, &info.Referer, &info.UserId, &info.Password})
+        RefuseLineBreaks(*value);
 }
 
 void AddWhenSet(TExStringList& header, const char* name, const std::string& value) {

@@ -19,7 +19,8 @@ struct THttpTarget {
 // and one without a scheme or port keeps port (0 counts as 80). The scheme
 // picks the port: gopher 70, ftp 21, anything else 80; "host:port" overrides.
 // Raises Exception "Leere URL", "HTTP Secure Socket is not supported" and
-// "Ungültiges Zeichen in URL oder Kopfzeile" (CR, LF or NUL), and EConvertError for a port that is not a number from 1 to 65535.
+// "Ungültiges Zeichen in URL oder Kopfzeile" (CR, LF or NUL), and
+// EConvertError for a port that is not a number from 1 to 65535.
 CVWIRE_API THttpTarget ParseHttpUrl(std::string_view url, std::string_view host, int port);
 
 // The host as the Host field and composed URLs name it: ":port" follows
