@@ -157,6 +157,13 @@ std::optional<std::int32_t> ParseProfileInteger(const std::string& text) {
     return value;
 }
 
+bool ProfileFile::HasKey(const std::string& section, const std::string& key) const {
+    const auto text = Load(path_);
+    if (!text) return false;
+    const auto span = FindSection(*text, section);
+    return span && FindKey(*text, *span, key);
+}
+
 std::string ProfileFile::ReadString(const std::string& section, const std::string& key, const std::string& fallback) const {
     const auto text = Load(path_);
     if (!text) return fallback;
