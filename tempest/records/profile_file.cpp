@@ -28,7 +28,8 @@ std::string Trim(const std::string& text) {
 bool EqualNoCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
     }
     return true;
 }
@@ -164,7 +165,8 @@ bool ProfileFile::HasKey(const std::string& section, const std::string& key) con
     return span && FindKey(*text, *span, key);
 }
 
-std::string ProfileFile::ReadString(const std::string& section, const std::string& key, const std::string& fallback) const {
+std::string ProfileFile::ReadString(const std::string& section, const std::string& key,
+                                    const std::string& fallback) const {
     const auto text = Load(path_);
     if (!text) return fallback;
     const auto span = FindSection(*text, section);

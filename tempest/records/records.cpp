@@ -7,13 +7,9 @@
 
 namespace tempest {
 
-std::int32_t EncodeRecord(std::int32_t score) {
-    return std::int32_t(std::uint32_t(score) * 4u + 2048u);
-}
+std::int32_t EncodeRecord(std::int32_t score) { return std::int32_t(std::uint32_t(score) * 4u + 2048u); }
 
-std::int32_t DecodeRecord(std::int32_t stored) {
-    return std::int32_t(std::trunc((double(stored) - 2048.0) / 4.0));
-}
+std::int32_t DecodeRecord(std::int32_t stored) { return std::int32_t(std::trunc((double(stored) - 2048.0) / 4.0)); }
 
 std::int32_t ReadRecord(const std::filesystem::path& file, const char* key) {
     return DecodeRecord(ProfileFile(file).ReadInteger(kResultsSection, key, 0));
