@@ -3,6 +3,7 @@
 #   scripts/test.sh          optimised build (preset "release")
 #   scripts/test.sh asan     AddressSanitizer + UndefinedBehaviorSanitizer build
 #   scripts/test.sh clang    only the kernels' call counts, built by clang at -O3
+#   scripts/test.sh tsan     ThreadSanitizer build of the targets and tests its preset names
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-release}
