@@ -158,8 +158,8 @@ void PrintRepeatedJson(std::ostream& out, const std::vector<RepeatedRun>& runs, 
         out << ",\"othersShare\":" << (run.window.othersShare ? JsonNumber(*run.window.othersShare) : "null")
             << ",\"throttleEvents\":";
         JsonOptionalCount(out, run.window.throttleEvents);
-        out << ",\"readSeconds\":" << JsonNumber(run.conditionsSeconds) << "},\"flags\":{\"clockDropped\":"
-            << (run.window.clockDropped ? "true" : "false")
+        out << ",\"readSeconds\":" << JsonNumber(run.conditionsSeconds)
+            << "},\"flags\":{\"clockDropped\":" << (run.window.clockDropped ? "true" : "false")
             << ",\"othersBusy\":" << (run.window.othersBusy ? "true" : "false") << "}}";
     }
     out << "],\"summary\":{\"runs\":" << runs.size() << ",\"steps\":[";

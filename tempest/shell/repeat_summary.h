@@ -28,8 +28,8 @@ struct StepSpread {
 struct RepeatSummary {
     std::vector<StepSpread> steps;  // in step order
     Spread score;
-    bool tooBusy = false;           // the score varied more than kTrustedScoreVariation
-    std::vector<int> flaggedRuns;   // numbered from 1
+    bool tooBusy = false;          // the score varied more than kTrustedScoreVariation
+    std::vector<int> flaggedRuns;  // numbered from 1
 };
 
 RepeatSummary Summarise(const std::vector<RepeatedRun>& runs);

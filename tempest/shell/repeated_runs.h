@@ -13,10 +13,10 @@ namespace tempest {
 // What the runs are made of; the host gives the real ones, tests scripted ones.
 struct RepeatHooks {
     std::function<std::optional<SuiteOutcome>()> runSuite;  // one run; nothing when the user declined
-    std::function<std::string()> resultLine;                 // the result label after a run
+    std::function<std::string()> resultLine;                // the result label after a run
     std::function<sysinfo::RunConditions()> readConditions;
-    std::function<double()> measureClockMHz;                 // the start-up measurement
-    std::function<double()> seconds;                         // a steady clock
+    std::function<double()> measureClockMHz;  // the start-up measurement
+    std::function<double()> seconds;          // a steady clock
 };
 
 struct RepeatOptions {

@@ -20,11 +20,11 @@ FileText SystemFileText();
 // What the machine looked like at one moment, as far as it tells: each part
 // is empty where /proc or /sys does not offer it.
 struct RunConditions {
-    std::optional<MachineTicks> machine;      // /proc/stat
-    std::optional<std::uint64_t> ownTicks;    // this process, /proc/self/stat
-    std::optional<LoadAverage> load;          // /proc/loadavg
-    std::vector<std::string> governors;       // cpufreq governors in use, each once
-    std::vector<double> frequenciesMHz;       // cpufreq current frequency of each processor
+    std::optional<MachineTicks> machine;    // /proc/stat
+    std::optional<std::uint64_t> ownTicks;  // this process, /proc/self/stat
+    std::optional<LoadAverage> load;        // /proc/loadavg
+    std::vector<std::string> governors;     // cpufreq governors in use, each once
+    std::vector<double> frequenciesMHz;     // cpufreq current frequency of each processor
     // Thermal throttle events of all processors (core and package counts
     // added up, so a package's events count once per processor); only its
     // growth over a run means something.

@@ -1,6 +1,5 @@
 #include "sysinfo/run_conditions_parser.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "sysinfo/text_lines.h"
@@ -8,43 +7,23 @@
 namespace tempest::sysinfo {
 namespace {
 
-// Next blank-separated field, or an empty view at the end of the text.
-std::string_view NextField(std::string_view& rest) {
-    const auto start = rest.find_first_not_of(" \t\n");
-    if (start == std::string_view::npos) {
-        rest = {};
-        return {};
-    }
-    rest.remove_prefix(start);
-    const auto end = rest.find_first_of(" \t\n");
-    const std::string_view field = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end);
-    return field;
-}
-
-template <typename Number>
-std::optional<Number> ParseWhole(std::string_view field) {
-    Number value{};
-    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-    if (field.empty() || error != std::errc() || end != field.data() + field.size()) return std::nullopt;
-    return value;
-}
-
 // Columns of the "cpu" lines that are time of their own: user nice system
 // idle iowait irq softirq steal (guest and guest_nice are inside user and nice).
 constexpr int kOwnTimeColumns = 8;
 constexpr int kIdleColumn = 3;
 constexpr int kIowaitColumn = 4;
+// Far above any machine; keeps a damaged file from naming absurd folders.
+constexpr unsigned kHighestProcessorNumber = 65535;
 
 }  // namespace
 
 std::optional<MachineTicks> ParseMachineTicks(std::string_view procStat) {
     while (!procStat.empty()) {
         std::string_view line = TakeLine(procStat);
-        if (NextField(line) != "cpu") continue;
+        if (TakeField(line) != "cpu") continue;
         MachineTicks ticks;
         for (int column = 0; column < kOwnTimeColumns; ++column) {
-            const std::string_view field = NextField(line);
+            const std::string_view field = TakeField(line);
             if (field.empty() && column > kIdleColumn) break;  // older kernels list fewer columns
             const auto value = ParseWhole<std::uint64_t>(field);
             if (!value) return std::nullopt;
@@ -60,9 +39,10 @@ std::vector<int> ParseProcessorNumbers(std::string_view procStat) {
     std::vector<int> numbers;
     while (!procStat.empty()) {
         std::string_view line = TakeLine(procStat);
-        const std::string_view label = NextField(line);
+        const std::string_view label = TakeField(line);
         if (!label.starts_with("cpu")) continue;
-        if (const auto number = ParseWhole<int>(label.substr(3))) numbers.push_back(*number);
+        const auto number = ParseWhole<unsigned>(label.substr(3));
+        if (number && *number <= kHighestProcessorNumber) numbers.push_back(int(*number));
     }
     return numbers;
 }
@@ -73,9 +53,9 @@ std::optional<std::uint64_t> ParseProcessTicks(std::string_view pidStat) {
     std::string_view rest = pidStat.substr(nameEnd + 1);
     // After the name: state (field 3) ... utime (field 14), stime (field 15).
     constexpr int kFieldsBeforeUserTime = 14 - 3;
-    for (int field = 0; field < kFieldsBeforeUserTime; ++field) NextField(rest);
-    const auto user = ParseWhole<std::uint64_t>(NextField(rest));
-    const auto system = ParseWhole<std::uint64_t>(NextField(rest));
+    for (int field = 0; field < kFieldsBeforeUserTime; ++field) TakeField(rest);
+    const auto user = ParseWhole<std::uint64_t>(TakeField(rest));
+    const auto system = ParseWhole<std::uint64_t>(TakeField(rest));
     if (!user || !system) return std::nullopt;
     return *user + *system;
 }
@@ -83,7 +63,7 @@ std::optional<std::uint64_t> ParseProcessTicks(std::string_view pidStat) {
 std::optional<LoadAverage> ParseLoadAverage(std::string_view loadavg) {
     LoadAverage load;
     for (double* value : {&load.one, &load.five, &load.fifteen}) {
-        const auto parsed = ParseWhole<double>(NextField(loadavg));
+        const auto parsed = ParseWhole<double>(TakeField(loadavg));
         if (!parsed || !std::isfinite(*parsed) || *parsed < 0) return std::nullopt;
         *value = *parsed;
     }
@@ -91,11 +71,11 @@ std::optional<LoadAverage> ParseLoadAverage(std::string_view loadavg) {
 }
 
 std::optional<std::uint64_t> ParseSysCounter(std::string_view text) {
-    return ParseWhole<std::uint64_t>(NextField(text));
+    return ParseWhole<std::uint64_t>(TakeField(text));
 }
 
 std::optional<std::string_view> ParseSysWord(std::string_view text) {
-    const std::string_view word = NextField(text);
+    const std::string_view word = TakeField(text);
     if (word.empty()) return std::nullopt;
     return word;
 }

@@ -20,7 +20,7 @@ struct RunWindow {
     std::optional<double> othersShare;
     // Thermal throttle events during the run; empty without the counters.
     std::optional<std::uint64_t> throttleEvents;
-    bool othersBusy = false;    // othersShare above kBusyMachineShare
+    bool othersBusy = false;  // othersShare above kBusyMachineShare
     // Throttled, or the highest current frequency after the run below the
     // start-up clock or the highest before it by more than kClockDropShare.
     bool clockDropped = false;

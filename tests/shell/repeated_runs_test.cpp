@@ -41,7 +41,8 @@ public:
                     runs_.pop_front();
                     SuiteOutcome outcome{"CPU-Test", {}, run.score, 90000, run.score > 90000, 40.0};
                     const char* names[] = {"Eratosthenes", "TAK8"};
-                    for (std::size_t i = 0; i < run.units.size(); ++i) outcome.steps.push_back({names[i], run.units[i]});
+                    for (std::size_t i = 0; i < run.units.size(); ++i)
+                        outcome.steps.push_back({names[i], run.units[i]});
                     lastScore_ = run.score;
                     return outcome;
                 },
@@ -49,7 +50,8 @@ public:
                 [this] {
                     ++conditionReads;
                     sysinfo::RunConditions conditions;
-                    conditions.machine = sysinfo::ParseMachineTicks(conditionReads % 2 ? kProcStatBefore : kProcStatAfter);
+                    conditions.machine =
+                        sysinfo::ParseMachineTicks(conditionReads % 2 ? kProcStatBefore : kProcStatAfter);
                     if (!ownTicks_.empty()) {
                         conditions.ownTicks = ownTicks_.front();
                         ownTicks_.pop_front();
@@ -103,7 +105,8 @@ TEST(RepeatedRuns, OneRunReportsExactlyAsBeforeAndReadsNoConditions) {
         ScriptedRuns script({{{1182000, 6500000}, 107254}});
         const Output output = RunScript(script, 1, json);
 
-        const SuiteOutcome expected{"CPU-Test", {{"Eratosthenes", 1182000}, {"TAK8", 6500000}}, 107254, 90000, true, 40.0};
+        const SuiteOutcome expected{"CPU-Test", {{"Eratosthenes", 1182000}, {"TAK8", 6500000}}, 107254, 90000, true,
+                                    40.0};
         std::ostringstream today;
         if (json) {
             PrintRunJson(today, expected);
@@ -140,11 +143,14 @@ TEST(RepeatedRuns, MedianRangeAndVariationOfEachStepAndTheScore) {
          {" Eratosthenes: 1300 ms (1182 - 1477 ms, VK 11,25 %)", " TAK8: 6500 ms (6369 - 6712 ms, VK 2,65 %)",
           "Ergebnis (Median): 100000 teps (100000 - 100000 teps, VK 0,00 %)"}},
         {"even count",
-         {{{40000, 6500000}, 108000}, {{10000, 6500000}, 106000}, {{30000, 6500000}, 107000},
+         {{{40000, 6500000}, 108000},
+          {{10000, 6500000}, 106000},
+          {{30000, 6500000}, 107000},
           {{20000, 6500000}, 109000}},
          {" Eratosthenes: 25 ms (10 - 40 ms, VK 51,64 %)", " TAK8: 6500 ms (6500 - 6500 ms, VK 0,00 %)",
           "Ergebnis (Median): 107500 teps (106000 - 109000 teps, VK 1,20 %)"}},
-        {"fractional clock units", {{{1182001, 6500000}, 100000}, {{1182002, 6500000}, 100000}},
+        {"fractional clock units",
+         {{{1182001, 6500000}, 100000}, {{1182002, 6500000}, 100000}},
          {" Eratosthenes: 1182,0015 ms (1182,001 - 1182,002 ms, VK 0,00 %)"}},
     };
     for (const Case& c : cases) {
@@ -190,8 +196,9 @@ TEST(RepeatedRuns, FlagsTheRunsDuringWhichOthersTookMoreThanATenth) {
     for (const std::string& line : lines) {
         if (line.starts_with("Bedingungen:") || line.starts_with("Markiert")) conditions.push_back(line);
     }
-    const std::string common = "Bedingungen: terminal, Takt 2620,8 MHz (Start), Regler unbekannt, Frequenzen "
-                               "unbekannt -> unbekannt, Last unbekannt -> unbekannt, andere Prozesse ";
+    const std::string common =
+        "Bedingungen: terminal, Takt 2620,8 MHz (Start), Regler unbekannt, Frequenzen "
+        "unbekannt -> unbekannt, Last unbekannt -> unbekannt, andere Prozesse ";
     EXPECT_EQ(conditions, (std::vector<std::string>{
                               common + "0,00 %, Drosselungen unbekannt",
                               common + "50,00 %, Drosselungen unbekannt",

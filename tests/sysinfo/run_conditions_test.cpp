@@ -38,7 +38,8 @@ TEST(RunConditionsParser, MachineTicksFromTheAggregateLine) {
 
 TEST(RunConditionsParser, ProcessorNumbersOfTheOnlineProcessors) {
     EXPECT_EQ(ParseProcessorNumbers(testing::RecordedFile("proc_stat_2cpu_a.txt")), (std::vector<int>{0, 1}));
-    EXPECT_EQ(ParseProcessorNumbers("cpu  1 1 1 1\ncpu0 1 1 1 1\ncpu3 1 1 1 1\ncpufoo 1\n"), (std::vector<int>{0, 3}));
+    EXPECT_EQ(ParseProcessorNumbers("cpu  1 1 1 1\ncpu0 1 1 1 1\ncpu3 1 1 1 1\ncpufoo 1\ncpu-1 1\ncpu99999 1\n"),
+              (std::vector<int>{0, 3}));
 }
 
 TEST(RunConditionsParser, ProcessTicksBehindANameWithBlanksAndParentheses) {
@@ -131,8 +132,8 @@ TEST(RunWindow, OtherProcessesTakingMoreThanATenthFlagTheRun) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const RunWindow window =
-            CompareRunConditions(Sample("proc_stat_2cpu_a.txt", 1000), Sample("proc_stat_2cpu_b.txt", 1000 + c.ownTicks), 0);
+        const RunWindow window = CompareRunConditions(Sample("proc_stat_2cpu_a.txt", 1000),
+                                                      Sample("proc_stat_2cpu_b.txt", 1000 + c.ownTicks), 0);
         ASSERT_TRUE(window.othersShare);
         EXPECT_DOUBLE_EQ(*window.othersShare, c.othersShare);
         EXPECT_EQ(window.othersBusy, c.busy);
@@ -164,13 +165,30 @@ TEST(RunWindow, ClockDropFromFrequenciesAndThrottleCounters) {
     const Case cases[] = {
         {"nothing to go by", {}, {}, std::nullopt, std::nullopt, 3000, false, std::nullopt},
         {"the busy core kept its clock", {800, 3400}, {3400, 800}, 0, 0, 3000, false, 0},
-        {"idle cores before do not count", {800, 800}, {3000, 1200}, std::nullopt, std::nullopt, 3000, false,
+        {"idle cores before do not count",
+         {800, 800},
+         {3000, 1200},
+         std::nullopt,
+         std::nullopt,
+         3000,
+         false,
          std::nullopt},
-        {"within five percent of the start-up clock", {3000, 3000}, {2860, 2000}, std::nullopt, std::nullopt, 3000,
-         false, std::nullopt},
-        {"below the start-up clock", {3000, 3000}, {2800, 2000}, std::nullopt, std::nullopt, 3000, true,
+        {"within five percent of the start-up clock",
+         {3000, 3000},
+         {2860, 2000},
+         std::nullopt,
+         std::nullopt,
+         3000,
+         false,
          std::nullopt},
-        {"below the boost it had before", {3900, 800}, {3500, 800}, std::nullopt, std::nullopt, 3000, true,
+        {"below the start-up clock", {3000, 3000}, {2800, 2000}, std::nullopt, std::nullopt, 3000, true, std::nullopt},
+        {"below the boost it had before",
+         {3900, 800},
+         {3500, 800},
+         std::nullopt,
+         std::nullopt,
+         3000,
+         true,
          std::nullopt},
         {"no start-up measurement", {3000, 800}, {2800, 800}, std::nullopt, std::nullopt, 0, true, std::nullopt},
         {"throttled without cpufreq", {}, {}, 12, 14, 3000, true, 2},
