@@ -47,9 +47,12 @@ TEST(FingerClient, SendsTheUserAndKeepsTheWholeAnswer) {
         finger.Port = peer.Port();
         finger.TimeOut = 5000;
         finger.User = c.user;
+        int disconnects = 0;
+        finger.OnDisconnect = [&](TComponent*) { ++disconnects; };
         EXPECT_EQ(finger.GetFingerString(), c.answer);
         EXPECT_EQ(request, c.request);
         EXPECT_FALSE(finger.Connected);
+        EXPECT_EQ(disconnects, 1);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -31,7 +32,7 @@ LoopbackPeer::Script SendsInPieces(std::vector<std::string> pieces) {
 }
 
 // A peer that accepts, sends nothing, and holds the connection until the client leaves.
-void StaysSilent(PeerConnection& peer) { peer.ReadUntilClosed(5000); }
+void StaysSilent(PeerConnection& peer) { peer.ReadUntilClosed(10000); }
 
 template <typename Client>
 void PointAt(Client& client, int port) {
@@ -97,8 +98,11 @@ TEST(TimeClient, FoldsWhatTheServerSends) {
             TCVTime time(nullptr);
             PointAt(time, peer.Port());
             time.TimeOut = 5000;
+            int disconnects = 0;
+            time.OnDisconnect = [&](TComponent*) { ++disconnects; };
             EXPECT_EQ(time.GetTimeInt(), c.timeInt);
             EXPECT_FALSE(time.Connected);
+            EXPECT_EQ(disconnects, 1);
         }
         {
             LoopbackPeer peer(SendsInPieces(c.pieces));
@@ -210,6 +214,17 @@ TEST(ShortConnection, ASilentServerEndsTheWaitAtTheTimeOutAndIsLeft) {
     PointAt(dayTime, dayTimePeer.Port());
     dayTime.TimeOut = 300;
     EXPECT_EQ(RaisedBy([&] { dayTime.GetTimeStr(); }), "EAbortError: Socket-Capture abgebrochen");
+    EXPECT_FALSE(dayTime.Connected);
+}
+
+TEST(ShortConnection, WithoutATimeOutASilentServerIsLeftAfterFiveSeconds) {
+    LoopbackPeer peer(StaysSilent);
+    TCVDayTime dayTime(nullptr);
+    PointAt(dayTime, peer.Port());
+    dayTime.TimeOut = 0;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(RaisedBy([&] { dayTime.GetTimeStr(); }), "EAbortError: Socket-Capture abgebrochen");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(TCVSimpleClient::kUntimedDataWaitMs));
     EXPECT_FALSE(dayTime.Connected);
 }
 

@@ -94,14 +94,16 @@ std::string TCVSimpleClient::FetchShortReply(const TReplyComplete& complete) {
 }
 
 std::string TCVSimpleClient::DisconnectingAfter(const std::function<std::string()>& exchange) {
+    // The peer's close may have closed the connection already: one
+    // OnDisconnect per connection.
     std::string result;
     try {
         result = exchange();
     } catch (...) {
-        Disconnect();
+        if (Connected) Disconnect();
         throw;
     }
-    Disconnect();
+    if (Connected) Disconnect();
     return result;
 }
 
