@@ -41,21 +41,12 @@ void TCVSimpleClient::ConnectShort() {
     // Connect's lookup, connect and waits are the short connection's; only the
     // failure event is left out and the time-out raises the base exception.
     Restore<TNotifyEvent> noFailureEvent(OnConnectionFailed);
-    const bool wasConnected = Connected;
     try {
         TRaraduder::Connect();
     } catch (const ESockError& error) {
-        if (!wasConnected) AbandonConnect();
         if (error.Message() == kConnectTimedOut) throw Exception(kConnectTimedOut);
         throw;
     }
-}
-
-void TCVSimpleClient::AbandonConnect() {
-    // A connect still under way would make the next one fail with "already in
-    // progress"; a connection that never came up has no disconnect to report.
-    Restore<TNotifyEvent> noDisconnectEvent(OnDisconnect);
-    RequestCloseSocket();
 }
 
 std::string TCVSimpleClient::ReceiveUntil(const TReplyComplete& complete, std::size_t capBytes, int timeoutMs) {

@@ -48,10 +48,6 @@ protected:
 
     // Design mode and loading do no traffic.
     bool Passive() const;
-
-private:
-    // Replaces the socket after a failed short connect.
-    void AbandonConnect();
 };
 
 }  // namespace cvwire
