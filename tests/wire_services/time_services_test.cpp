@@ -274,3 +274,18 @@ TEST(DayTimeServer, SendsTodaysDateAsOneLine) {
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
     EXPECT_EQ(text.find('\n'), text.size() - 1);
 }
+
+TEST(ShortConnection, ResolvesTheHostAsConnectDoes) {
+    LoopbackPeer peer(SendsInPieces({"\x00\x00\x00\x2A"s}));
+    TCVTime time(nullptr);
+    PointAt(time, peer.Port());
+    time.Host = "localhost";
+    time.TimeOut = 5000;
+    EXPECT_EQ(time.GetTimeInt(), 42);
+
+    time.Host = "no.such.host.invalid";
+    int failureEvents = 0;
+    time.OnConnectionFailed = [&](TComponent*) { ++failureEvents; };
+    EXPECT_EQ(RaisedBy([&] { time.GetTimeInt(); }), "ESockError: Null Externe Adresse");
+    EXPECT_EQ(failureEvents, 0);
+}

@@ -4,8 +4,11 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <netinet/in.h>
 #include <optional>
 #include <poll.h>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "rtl/application.h"
+#include "socket/thread_timer.h"
 
 using namespace cvwire;
 
@@ -124,6 +128,72 @@ std::string RaisedBy(const std::function<void()>& action) {
     }
     return "(nothing raised)";
 }
+
+// Names that resolve only once the test opens them (or after ten seconds, so
+// nothing hangs); installed for its lifetime, in place of the offline table.
+class GatedResolver {
+public:
+    explicit GatedResolver(std::map<std::string, std::string> names) : state_(std::make_shared<State>()) {
+        for (const auto& [name, address] : names) state_->gates[name] = Gate{inet_addr(address.c_str())};
+        previous_ = winsock::SetHostResolver([state = state_](const std::string& name, std::vector<std::uint32_t>& out) {
+            std::unique_lock lock(state->mutex);
+            auto it = state->gates.find(name);
+            if (it == state->gates.end()) return winsock::WSAHOST_NOT_FOUND;
+            state->changed.wait_for(lock, std::chrono::seconds(10), [&] { return it->second.open; });
+            it->second.answered = true;
+            state->changed.notify_all();
+            out.push_back(it->second.address);
+            return 0;
+        });
+    }
+    ~GatedResolver() {
+        for (const auto& entry : state_->gates) Open(entry.first);
+        winsock::SetHostResolver(previous_);
+    }
+    GatedResolver(const GatedResolver&) = delete;
+    GatedResolver& operator=(const GatedResolver&) = delete;
+
+    void Open(const std::string& name) {
+        std::lock_guard lock(state_->mutex);
+        state_->gates[name].open = true;
+        state_->changed.notify_all();
+    }
+    bool WaitAnswered(const std::string& name) {
+        std::unique_lock lock(state_->mutex);
+        return state_->changed.wait_for(lock, std::chrono::seconds(5), [&] { return state_->gates[name].answered; });
+    }
+
+private:
+    struct Gate {
+        std::uint32_t address = 0;
+        bool open = false;
+        bool answered = false;
+    };
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::map<std::string, Gate> gates;
+    };
+    std::shared_ptr<State> state_;
+    winsock::THostResolver previous_;
+};
+
+// Runs action once, after delayMs, from this thread's pump.
+class Later {
+public:
+    Later(int delayMs, std::function<void()> action) : timer_(nullptr) {
+        timer_.SetEnabled(false);
+        timer_.SetInterval(static_cast<unsigned>(delayMs));
+        timer_.SetOnTimer([this, action](TComponent*) {
+            timer_.SetEnabled(false);
+            action();
+        });
+        timer_.SetEnabled(true);
+    }
+
+private:
+    TThreadTimer timer_;
+};
 
 TMemoryStream StreamOf(const std::string& bytes) {
     TMemoryStream stream;
@@ -394,4 +464,62 @@ TEST(UdpComponent, StaysUnboundAtDesignTime) {
     udp.SetLocalPort(4321);
     EXPECT_EQ(udp.LocalPort(), 4321);
     EXPECT_EQ(udp.BoundPort(), 0);
+}
+
+TEST(UdpComponent, OffersAFailedLookupToItsHandlerOnce) {
+    struct Case {
+        const char* name;
+        bool handlerSet;
+        std::string correctedHost;  // what the handler sets
+        int offers;
+        std::string raised;
+    };
+    const Case cases[] = {
+        {"no handler", false, "", 0, "UDPSockError: Host-Lookup abgebrochen"},
+        {"corrected", true, "localhost", 1, "(nothing raised)"},
+        {"handled but still unknown", true, "still.unknown.invalid", 1, "UDPSockError: Host-Lookup abgebrochen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Udp u;
+        DatagramPeer receiver;
+        u.udp.RemotePort = receiver.Port();
+        u.udp.RemoteHost = "no.such.host.invalid";
+        int offers = 0;
+        if (c.handlerSet)
+            u.udp.OnInvalidHost = [&](bool& handled) {
+                ++offers;
+                u.udp.RemoteHost = c.correctedHost;
+                handled = true;
+            };
+        TMemoryStream out = StreamOf("found");
+        EXPECT_EQ(RaisedBy([&] { u.udp.SendStream(out); }), c.raised);
+        EXPECT_EQ(offers, c.offers);
+        EXPECT_EQ(u.sent, c.raised == "(nothing raised)" ? 1 : 0);
+    }
+}
+
+TEST(UdpComponent, LookupAbortedStopsALookupAndItsLateAnswerIsIgnored) {
+    GatedResolver resolver({{"slow.test", "127.0.0.2"}, {"next.test", "127.0.0.1"}});
+    Udp u;
+    DatagramPeer receiver;
+    u.udp.RemotePort = receiver.Port();
+    u.udp.RemoteHost = "slow.test";
+    TMemoryStream out = StreamOf("late");
+    {
+        Later abort(100, [&] { u.udp.LookupAborted = true; });
+        EXPECT_EQ(RaisedBy([&] { u.udp.SendStream(out); }), "UDPSockError: Host-Lookup abgebrochen");
+    }
+    EXPECT_EQ(u.sent, 0);
+
+    // The abandoned lookup answers while the next one waits: the next one
+    // still sends to its own address.
+    u.udp.RemoteHost = "next.test";
+    Later answerAbandoned(50, [&] {
+        resolver.Open("slow.test");
+        resolver.WaitAnswered("slow.test");
+    });
+    Later answerNext(300, [&] { resolver.Open("next.test"); });
+    EXPECT_EQ(RaisedBy([&] { u.udp.SendStream(out); }), "(nothing raised)");
+    EXPECT_EQ(receiver.Receive(), "late");
 }

@@ -185,6 +185,8 @@ bool TCVUDP::LookUp(const std::string& name) {
     lookupRequest_ = AsyncGetHostByName(window_, kSocketMessage, name, lookupArea_.get(), kLookupAreaSize);
     if (lookupRequest_ == 0) return false;
     while (!lookupDone_ && !LookupAborted) Application().ProcessMessages();
+    // Given up on: its result must not land in the area later.
+    if (!lookupDone_) CancelAsyncRequest(lookupRequest_);
     lookupRequest_ = 0;
     if (LookupAborted) throw UDPSockError(kMsgLookup);
     if (!lookupOK_ || lookupAddress_ == 0) return false;
