@@ -303,6 +303,9 @@ TEST(UdpComponent, RebindsAtOnceWhenTheLocalPortChanges) {
     peer.SendTo(port, "rebound");
     ASSERT_TRUE(PumpUntil([&] { return !u.arrivals.empty(); }));
     EXPECT_EQ(u.arrivals[0].data, "rebound");
+    u.udp.EndLoad();  // Loaded after SetLocalPort keeps the binding
+    EXPECT_EQ(u.udp.BoundPort(), port);
+    EXPECT_TRUE(u.errors.empty());
 
     // A port another socket holds: reported, then raised.
     EXPECT_EQ(RaisedBy([&] { u.udp.SetLocalPort(peer.Port()); }), "UDPSockError: Unbekannte Fehlernummer 10048");

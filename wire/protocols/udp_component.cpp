@@ -106,6 +106,8 @@ std::string TCVUDP::BindAndListen() {
 void TCVUDP::Loaded() {
     TComponent::Loaded();
     if (InState(ComponentState::Designing)) return;
+    // SetLocalPort bound it already: binding twice would only fail.
+    if (BoundPort() != 0) return;
     // A failed bind was reported through OnError; there is no caller to raise to.
     BindAndListen();
 }
