@@ -1,7 +1,6 @@
 #include "protocols/time_services.h"
 
-#include <cmath>
-#include <cstdio>
+#include "rtl/time_text.h"
 
 namespace cvwire {
 
@@ -11,15 +10,6 @@ constexpr int kTimePort = 37;
 constexpr int kDayTimePort = 13;
 constexpr int kTimeTimeOutMs = 500;
 constexpr double kSecondsPerDay = 86400.0;
-
-// TODO(framework time text): replaced by the framework's formatter once it lands.
-std::string TimeToStr(double days) {
-    const auto ms = static_cast<long long>(std::llround((days - std::floor(days)) * kSecondsPerDay * 1000.0));
-    const long long seconds = ms / 1000 % 86400;
-    char text[16];
-    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
-    return text;
-}
 
 }  // namespace
 
