@@ -6,6 +6,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <exception>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -13,6 +15,7 @@
 #include <optional>
 #include <poll.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -525,4 +528,38 @@ TEST(UdpComponent, LookupAbortedStopsALookupAndItsLateAnswerIsIgnored) {
     Later answerNext(300, [&] { resolver.Open("next.test"); });
     EXPECT_EQ(RaisedBy([&] { u.udp.SendStream(out); }), "(nothing raised)");
     EXPECT_EQ(receiver.Receive(), "late");
+}
+
+TEST(UdpComponent, ASocketThatCannotBeMadeFailsTheConstruction) {
+    delete new TCVUDP(nullptr);  // this thread's message queue exists from now on
+    // No descriptor left for one more socket: the limit just above those open, the gaps filled.
+    int highest = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        highest = std::max(highest, std::stoi(entry.path().filename().string()));
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(highest + 1);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    std::vector<int> fillers;
+    for (int fd = ::dup(0); fd >= 0; fd = ::dup(0)) fillers.push_back(fd);
+    std::exception_ptr failure;
+    try {
+        TCVUDP udp(nullptr);
+    } catch (...) {
+        // Looked at once descriptors are back: the sanitizers' type checks need some.
+        failure = std::current_exception();
+    }
+    for (const int fd : fillers) ::close(fd);
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(RaisedBy([&] {
+                  if (failure) std::rethrow_exception(failure);
+              }),
+              "UDPSockError: Unbekannte Fehlernummer 10024");
+
+    // The socket layer went down with the failed component: a new one works.
+    Udp u;
+    DatagramPeer peer;
+    peer.SendTo(u.udp.BoundPort(), "alive");
+    ASSERT_TRUE(PumpUntil([&] { return !u.arrivals.empty(); }));
 }
