@@ -80,6 +80,7 @@ std::string TCVSimpleClient::ReceiveUntil(const TReplyComplete& complete, std::s
 
 std::string TCVSimpleClient::FetchShortReply(const TReplyComplete& complete) {
     ConnectShort();
+    // These replies are a few bytes; a server that keeps sending is cut at one buffer's worth.
     return DisconnectingAfter(
         [&] { return ReceiveUntil(complete, kBufferSize, TimeOut > 0 ? TimeOut : kUntimedDataWaitMs); });
 }

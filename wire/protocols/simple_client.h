@@ -35,8 +35,8 @@ protected:
     // abgebrochen".
     std::string ReceiveUntil(const TReplyComplete& complete, std::size_t capBytes, int timeoutMs);
 
-    // ConnectShort, then ReceiveUntil with TimeOut (or kUntimedDataWaitMs),
-    // always disconnecting once connected.
+    // ConnectShort, then ReceiveUntil with TimeOut (or kUntimedDataWaitMs) and
+    // a cap of kBufferSize, always disconnecting once connected.
     std::string FetchShortReply(const TReplyComplete& complete);
 
     // Runs the exchange on the open connection and disconnects however it ends.
