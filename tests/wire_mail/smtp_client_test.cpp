@@ -160,8 +160,8 @@ TEST(SmtpConnect, GreetingAndHeloRules) {
     } cases[] = {
         {"multi-line greeting", "220-first\r\n220-second\r\n220 last\r\n", {"250 hi\r\n"}, false, "(nothing raised)",
          "HELO client.test\r\n"},
-        {"greeting 421", "421 busy\r\n", {}, false, "421 busy", "QUIT\r\n"},
-        {"greeting without number", "hello\r\n", {}, false, "hello", "QUIT\r\n"},
+        {"greeting 421", "421 busy\r\n", {"221 bye\r\n"}, false, "421 busy", "QUIT\r\n"},
+        {"greeting without number", "hello\r\n", {"221 bye\r\n"}, false, "hello", "QUIT\r\n"},
         {"HELO refused", kGreeting, {"501 who\r\n", "221 bye\r\n"}, false, "Die Authentifizierung ist fehlgeschlagen",
          "HELO client.test\r\nQUIT\r\n"},
         {"HELO retried once", kGreeting, {"501 who\r\n", "250 hi\r\n"}, true, "(nothing raised)",

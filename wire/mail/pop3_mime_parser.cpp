@@ -103,8 +103,10 @@ bool TMimeMessageParser::ReadBody() {
     while (cursor_ < static_cast<std::size_t>(raw.Count())) {
         const std::string& line = raw[static_cast<int>(cursor_++)];
         if (IsBoundaryLine(line)) {
-            const std::string_view tail = std::string_view(line).substr(line.size() > 4 ? line.size() - 4 : 0);
-            closing = tail.find("--") != std::string_view::npos;
+            // "--" right after the boundary closes; a short boundary or one
+            // with dashes of its own must not end the walk early.
+            const std::size_t after = line.find(message_.Boundary) + message_.Boundary.size();
+            closing = std::string_view(line).substr(after).starts_with("--");
             break;
         }
         if (toFile)
@@ -132,6 +134,28 @@ void TMimeMessageParser::ReadMailParts() {
         ReadHeader();
         if (ReadBody() || cursor_ >= count) return;
     }
+}
+
+void TMimeMessageParser::ParseText(std::string_view text) {
+    Reset();
+    bool inHeader = true;
+    while (!text.empty()) {
+        const std::size_t end = text.find("\r\n");
+        const std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 2);
+        if (inHeader && line.empty()) {
+            EndTopHeader();
+            inHeader = false;
+        } else if (inHeader) {
+            HeaderLine(line);
+        } else {
+            message_.RawBody.Add(std::string(line));
+        }
+    }
+    if (ContainsText(message_.ContentType, "multipart") && !message_.Boundary.empty())
+        ReadMailParts();
+    else
+        ReadBody();
 }
 
 }  // namespace cvwire

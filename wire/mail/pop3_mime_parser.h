@@ -47,6 +47,9 @@ public:
     bool ReadBody();
     // Walks all parts of a multipart body.
     void ReadMailParts();
+    // A whole stored message (lines ending in CR LF): its header, RawBody, and
+    // the parts of a multipart body or the body alone.
+    void ParseText(std::string_view text);
 
     int PartState() const { return partState_; }
     void SetPartState(int state) { partState_ = state; }
