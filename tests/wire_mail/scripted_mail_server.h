@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "loopback_peer.h"
@@ -11,9 +12,12 @@
 // greeting, then answers every command line with the next reply of the script
 // (a reply may span lines). After a reply starting "354" it first reads the
 // message text up to the lone "." line. An empty reply closes the connection
-// instead. Everything received is recorded byte for byte.
+// instead; a reply ending with kThenClose is sent and then the connection
+// closes. Everything received is recorded byte for byte.
 class ScriptedMailServer {
 public:
+    static constexpr std::string_view kThenClose = "<close>";
+
     ScriptedMailServer(std::string greeting, std::vector<std::string> replies)
         : received_(std::make_shared<std::string>()) {
         auto received = received_;
@@ -38,6 +42,10 @@ public:
                 // The text after DATA ends with the "." line, which the next reply answers.
                 if (!afterData && readUntil("\r\n").empty()) return;
                 if (reply.empty()) return;
+                if (reply.ends_with(kThenClose)) {
+                    connection.Send(reply.substr(0, reply.size() - kThenClose.size()));
+                    return;
+                }
                 if (!connection.Send(reply)) return;
                 afterData = reply.starts_with("354");
                 if (afterData && readUntil("\r\n.\r\n").empty()) return;
