@@ -95,6 +95,10 @@ service pop3-login {
 }
 service anvil {
   chroot =
+  # No growing login delay after the tests' deliberate wrong password.
+  unix_listener anvil-auth-penalty {
+    mode = 0
+  }
 }
 CONF
         dovecot -F -c "$state/dovecot.conf" >"$state/pop3.out" 2>&1 &

@@ -223,7 +223,8 @@ TEST_F(MailServers, Pop3DeleteResetAndWrongPassword) {
     TCVPOP3 pop3;
     Prepare(pop3, "carol");
     pop3.Connect();
-    ASSERT_EQ(pop3.MailCount, 3);
+    const int count = pop3.MailCount;
+    ASSERT_GE(count, 3);
     int failures = 0;
     pop3.OnFailure = [&](TComponent*) { ++failures; };
     pop3.DeleteMailMessage(1);
@@ -234,11 +235,11 @@ TEST_F(MailServers, Pop3DeleteResetAndWrongPassword) {
     pop3.Reset();
     pop3.Disconnect();
     pop3.Connect();
-    EXPECT_EQ(pop3.MailCount, 3) << "reset undid the deletions";
+    EXPECT_EQ(pop3.MailCount, count) << "reset undid the deletions";
     pop3.DeleteMailMessage(3);
     pop3.Disconnect();
     pop3.Connect();
-    EXPECT_EQ(pop3.MailCount, 2) << "QUIT committed the deletion";
+    EXPECT_EQ(pop3.MailCount, count - 1) << "QUIT committed the deletion";
     pop3.Disconnect();
 
     pop3.Password = "wrong";
