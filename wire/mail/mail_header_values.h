@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "rtl/export.h"
@@ -13,6 +14,9 @@ inline constexpr const char* kInvalidHeaderCharText = "Ungültiges Zeichen im He
 // a value placed in a header or command line must not start a line of its own.
 CVWIRE_API void RefuseLineBreaks(std::string_view value);
 CVWIRE_API void RefuseLineBreaks(const TStringList& values);
+
+// The text without blanks and control characters at either end.
+CVWIRE_API std::string TrimBlanks(std::string_view text);
 
 // True when part occurs in text, ASCII letters compared ignoring case.
 CVWIRE_API bool ContainsText(std::string_view text, std::string_view part);

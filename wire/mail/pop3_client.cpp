@@ -21,13 +21,6 @@ constexpr int kPop3Port = 110;
 constexpr std::size_t kMaxMessageIdChars = 256;
 constexpr std::size_t kMaxExtractChars = 255;
 
-std::string Trimmed(std::string_view text) {
-    const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    return std::string(text);
-}
-
 int IntegerOrZero(const std::string& text) {
     try {
         return StrToInt(text);
@@ -180,7 +173,7 @@ void TCVPOP3::GetSummary(int number) {
     }
     const std::string reply = Transaction("LIST " + std::to_string(number));
     if (reply.empty()) throw Exception(kNotConnectedText);
-    Summary.Bytes = StrToInt(Trimmed(NthWord(WithoutLineEnd(reply), ' ', 3)));
+    Summary.Bytes = StrToInt(TrimBlanks(NthWord(WithoutLineEnd(reply), ' ', 3)));
     StatusMessage(8, "Zusammenfassung erhalten");
 }
 
@@ -319,7 +312,7 @@ std::string TCVPOP3::Extract(const std::string& name) const {
         if (line.find(name) == std::string::npos) continue;
         const std::size_t colon = line.find(':');
         if (colon == std::string::npos) return {};
-        return Trimmed(std::string_view(line).substr(colon + 1, kMaxExtractChars));
+        return TrimBlanks(std::string_view(line).substr(colon + 1, kMaxExtractChars));
     }
     return {};
 }

@@ -17,13 +17,6 @@ constexpr const char* kAuthenticationFailed = "Die Authentifizierung ist fehlges
 constexpr const char* kHeaderIncomplete = "Header nicht vollständig";
 constexpr int kSmtpPort = 25;
 
-std::string Trimmed(std::string_view text) {
-    const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    return std::string(text);
-}
-
 std::string Contents(TMemoryStream& stream) {
     return std::string(reinterpret_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size()));
 }
@@ -166,7 +159,7 @@ void TCVSMTP::CheckHeaderComplete() {
 
 void TCVSMTP::SendRecipients(const TStringList& recipients) {
     for (int i = 0; i < recipients.Count(); ++i) {
-        const std::string address = Trimmed(ExtractAddress(recipients[i]));
+        const std::string address = TrimBlanks(ExtractAddress(recipients[i]));
         if (address.empty()) continue;
         std::string reply = Transaction("RCPT TO:<" + address + ">");
         ReadExtraLines(reply);
