@@ -169,7 +169,7 @@ TEST(Pop3PartFiles, HostileNamesLandInsideTheFolder) {
         {"a\\b", "b"},
         {".hidden", "hidden"},
         {"..", "text.tmp"},
-        {"line\x01" "break.txt", "linebreak.txt"},
+        {"line\nbre\rak\x01.txt", "linebreak.txt"},
         {"=?utf-8?B?Li4vLi4vZXZpbA==?=", "=?utf-8?B?Li4vLi4vZXZpbA==?="},
         {longStem + ".pdf", std::string(196, 'x') + ".pdf"},
     };
