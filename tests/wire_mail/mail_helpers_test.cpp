@@ -96,9 +96,9 @@ TEST(DotTransparency, UnstuffingTakesOneDotOfAPairAndFindsTheTerminator) {
 }
 
 TEST(HeaderValues, LineBreaksAreRefusedAndBodyLinesSplit) {
-    EXPECT_EQ(MessageOf([] { RefuseLineBreaks("a\r\nRCPT TO:<x>"); }), "Ungültiges Zeichen im Header");
-    EXPECT_EQ(MessageOf([] { RefuseLineBreaks("a\nb"); }), "Ungültiges Zeichen im Header");
-    EXPECT_EQ(MessageOf([] { RefuseLineBreaks("plain value"); }), "(nothing raised)");
+    EXPECT_EQ(MessageOf([] { RefuseHeaderLineBreaks("a\r\nRCPT TO:<x>"); }), "Ungültiges Zeichen im Header");
+    EXPECT_EQ(MessageOf([] { RefuseHeaderLineBreaks("a\nb"); }), "Ungültiges Zeichen im Header");
+    EXPECT_EQ(MessageOf([] { RefuseHeaderLineBreaks("plain value"); }), "(nothing raised)");
     TStringList body;
     body.Add("one\r\n.\r\ntwo");
     body.Add("three");

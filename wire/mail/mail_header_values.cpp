@@ -6,12 +6,12 @@
 
 namespace cvwire {
 
-void RefuseLineBreaks(std::string_view value) {
+void RefuseHeaderLineBreaks(std::string_view value) {
     if (value.find_first_of("\r\n") != std::string_view::npos) throw Exception(kInvalidHeaderCharText);
 }
 
-void RefuseLineBreaks(const TStringList& values) {
-    for (int i = 0; i < values.Count(); ++i) RefuseLineBreaks(values[i]);
+void RefuseHeaderLineBreaks(const TStringList& values) {
+    for (int i = 0; i < values.Count(); ++i) RefuseHeaderLineBreaks(values[i]);
 }
 
 std::string TrimBlanks(std::string_view text) {

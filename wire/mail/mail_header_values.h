@@ -12,8 +12,8 @@ inline constexpr const char* kInvalidHeaderCharText = "Ungültiges Zeichen im He
 
 // Raises Exception "Ungültiges Zeichen im Header" when the value holds CR or LF:
 // a value placed in a header or command line must not start a line of its own.
-CVWIRE_API void RefuseLineBreaks(std::string_view value);
-CVWIRE_API void RefuseLineBreaks(const TStringList& values);
+CVWIRE_API void RefuseHeaderLineBreaks(std::string_view value);
+CVWIRE_API void RefuseHeaderLineBreaks(const TStringList& values);
 
 // The text without blanks and control characters at either end.
 CVWIRE_API std::string TrimBlanks(std::string_view text);

@@ -80,8 +80,8 @@ void TCVPOP3::Connect() {
         OnAuthenticationNeeded(handled);
         if (!handled) throw Exception(kAuthenticationFailed);
     }
-    RefuseLineBreaks(UserID);
-    RefuseLineBreaks(Password);
+    RefuseHeaderLineBreaks(UserID);
+    RefuseHeaderLineBreaks(Password);
     bool succeeded = false;
     {
         TBusyScope busy(busy_);

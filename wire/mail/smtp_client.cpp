@@ -35,7 +35,7 @@ void TCVSMTP::ReadExtraLines(std::string& line) {
 }
 
 void TCVSMTP::Connect() {
-    RefuseLineBreaks(UserID);
+    RefuseHeaderLineBreaks(UserID);
     bool succeeded = false;
     {
         TBusyScope busy(busy_);
@@ -210,7 +210,7 @@ void TCVSMTP::SendMail() {
 
 bool TCVSMTP::Verify(const std::string& address) {
     CertifyConnect();
-    RefuseLineBreaks(address);
+    RefuseHeaderLineBreaks(address);
     std::string reply = Transaction("VRFY " + address);
     ReadExtraLines(reply);
     const int number = RequireReplyNumber(reply);
@@ -221,7 +221,7 @@ bool TCVSMTP::ExpandList(const std::string& listName) {
     if (busy_) return false;
     TBusyScope busy(busy_);
     CertifyConnect();
-    RefuseLineBreaks(listName);
+    RefuseHeaderLineBreaks(listName);
     std::string reply = Transaction("EXPN " + listName);
     if (RequireReplyNumber(reply) >= 400) {
         ReadExtraLines(reply);

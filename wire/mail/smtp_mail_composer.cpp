@@ -54,11 +54,11 @@ std::string ExtractAddress(std::string_view line) {
 void CheckMessageValues(const TPostMessage& message, std::string_view charset) {
     for (const std::string* value : {&message.FromAddress, &message.FromName, &message.Subject, &message.ReplyTo,
                                      &message.Date, &message.LocalProgram})
-        RefuseLineBreaks(*value);
-    RefuseLineBreaks(charset);
-    RefuseLineBreaks(message.ToAddress);
-    RefuseLineBreaks(message.ToCarbonCopy);
-    RefuseLineBreaks(message.ToBlindCarbonCopy);
+        RefuseHeaderLineBreaks(*value);
+    RefuseHeaderLineBreaks(charset);
+    RefuseHeaderLineBreaks(message.ToAddress);
+    RefuseHeaderLineBreaks(message.ToCarbonCopy);
+    RefuseHeaderLineBreaks(message.ToBlindCarbonCopy);
 }
 
 void ComposeHeader(const TPostMessage& message, const std::string& boundary, TSubType subType,
