@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "widgets/colour.h"
+#include "common/colour.h"
 
 namespace tempest {
 

@@ -4,7 +4,7 @@
 #include <new>
 #include <string>
 
-#include "engine/error.h"
+#include "common/error.h"
 #include "shell/headless_runner.h"
 #include "shell/program_files.h"
 #include "shell/version.h"

@@ -11,8 +11,8 @@
 #include <QScreen>
 
 #include "engine/clock.h"
-#include "shell/profile_file.h"
-#include "shell/records.h"
+#include "records/profile_file.h"
+#include "records/records.h"
 #include "shell/version.h"
 #include "shell/window/dialogs.h"
 #include "shell/window/fonts.h"

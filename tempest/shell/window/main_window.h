@@ -10,9 +10,9 @@
 #include <QWidget>
 
 #include "engine/benchmark_data.h"
-#include "engine/cpu_test.h"
+#include "engine/cpu_suite.h"
 #include "engine/suite_context.h"
-#include "engine/system_test.h"
+#include "engine/system_suite.h"
 #include "engine/test_view.h"
 #include "shell/window/error_reporter.h"
 #include "shell/window/frame_presenter.h"
@@ -114,8 +114,8 @@ public:
     StepBar& StepBar2() const { return *progressBar2_; }
     WindowLabel& RecordLabel(int number) const;  // 9, 10, 13, 21 or 3
     FramePresenter& Presenter() { return presenter_; }
-    const CpuTest& Cpu() const { return *cpuTest_; }
-    const SystemTest& System() const { return *systemTest_; }
+    const CpuSuite& Cpu() const { return *cpuTest_; }
+    const SystemSuite& System() const { return *systemTest_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -171,8 +171,8 @@ private:
 
     BenchmarkData data_;
     std::optional<SuiteContext> context_;
-    std::optional<CpuTest> cpuTest_;
-    std::optional<SystemTest> systemTest_;
+    std::optional<CpuSuite> cpuTest_;
+    std::optional<SystemSuite> systemTest_;
 
     bool startUpScheduled_ = false;
     bool startUpDone_ = false;

@@ -2,7 +2,7 @@
 
 #include <QColor>
 
-#include "widgets/colour.h"
+#include "common/colour.h"
 
 namespace tempest {
 

@@ -8,7 +8,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "engine/clock.h"
+#include "shell/system_clock.h"
 #include "shell/program_files.h"
 #include "shell/window/dialogs.h"
 #include "shell/window/fonts.h"

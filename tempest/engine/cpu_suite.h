@@ -50,9 +50,9 @@ using CpuStepTable = std::array<CpuStep, kCpuSteps>;
 const CpuStepTable& CpuSteps();
 
 // The "CPU-Test": twelve kernels, each timed, a weighted geometric mean as score.
-class CpuTest {
+class CpuSuite {
 public:
-    explicit CpuTest(SuiteContext context, const CpuStepTable& steps = CpuSteps())
+    explicit CpuSuite(SuiteContext context, const CpuStepTable& steps = CpuSteps())
         : context_(context), steps_(steps) {}
 
     // The whole run behind the "CPU-Test" button; false when the user

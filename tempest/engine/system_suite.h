@@ -10,11 +10,11 @@ namespace tempest {
 
 inline constexpr int kSystemSteps = 11;
 
-class SystemTest;
+class SystemSuite;
 
 // One step of the Systemtest: its page and waits, the timed work, what follows.
 struct SystemStep {
-    using Action = void (*)(SystemTest&);
+    using Action = void (*)(SystemSuite&);
     const char* name;
     Action before;  // page, labels, bar settings and the wait before the timed window
     Action timed;
@@ -30,9 +30,9 @@ const SystemStepTable& SystemSteps();
 
 // The "Systemtest": eleven steps, each on its own page with waits around it;
 // the score is 10^12 over the sum of the step times.
-class SystemTest {
+class SystemSuite {
 public:
-    explicit SystemTest(SuiteContext context, const SystemStepTable& steps = SystemSteps());
+    explicit SystemSuite(SuiteContext context, const SystemStepTable& steps = SystemSteps());
 
     // The whole run behind the "Systemtest" button; false when the user
     // declined to start. Errors propagate unhandled.
