@@ -3,11 +3,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "common/error.h"
 #include "engine/benchmark_data.h"
 #include "engine/cpu_suite.h"
 #include "engine/step_time.h"
@@ -62,6 +64,31 @@ struct SuiteOutcome {
     std::int32_t score;
     std::int32_t previousRecord;
     double runSeconds;  // wall time of the whole run, waits included
+    bool recordKept;    // false where the score may not replace the record
+};
+
+bool Replaced(const SuiteOutcome& outcome) { return outcome.recordKept && outcome.score > outcome.previousRecord; }
+
+// A copy of te3.ini in a folder of its own, removed again at the end.
+class ScratchRecordsFile {
+public:
+    explicit ScratchRecordsFile(const std::filesystem::path& original) {
+        std::string folder = (std::filesystem::temp_directory_path() / "tempest3.XXXXXX").string();
+        if (!mkdtemp(folder.data())) throw Error("Kein temporärer Ordner für die Rekorde");
+        folder_ = folder;
+        std::error_code ignored;
+        std::filesystem::copy_file(original, Path(), ignored);
+    }
+    ~ScratchRecordsFile() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    ScratchRecordsFile(const ScratchRecordsFile&) = delete;
+    ScratchRecordsFile& operator=(const ScratchRecordsFile&) = delete;
+    std::filesystem::path Path() const { return folder_ / "te3.ini"; }
+
+private:
+    std::filesystem::path folder_;
 };
 
 double TimedSeconds(const SuiteOutcome& outcome) {
@@ -72,7 +99,9 @@ double TimedSeconds(const SuiteOutcome& outcome) {
 
 void PrintText(std::ostream& out, const SuiteOutcome& outcome, const std::string& resultLine) {
     out << resultLine << "\n";
-    if (outcome.score > outcome.previousRecord) {
+    if (!outcome.recordKept) {
+        out << "Im Terminal gemessen, nicht als Rekord gespeichert (Rekord: " << outcome.previousRecord << " teps)\n";
+    } else if (Replaced(outcome)) {
         out << "Neuer Rekord gespeichert (bisher " << outcome.previousRecord << " teps)\n";
     } else {
         out << "Kein neuer Rekord (Rekord: " << outcome.previousRecord << " teps)\n";
@@ -87,7 +116,7 @@ void PrintText(std::ostream& out, const SuiteOutcome& outcome, const std::string
 void PrintJson(std::ostream& out, const SuiteOutcome& outcome) {
     using sysinfo::JsonNumber;
     using sysinfo::JsonString;
-    out << "{\"suite\":" << JsonString(outcome.suite) << ",\"steps\":[";
+    out << "{\"suite\":" << JsonString(outcome.suite) << ",\"host\":\"terminal\",\"steps\":[";
     for (std::size_t i = 0; i < outcome.steps.size(); ++i) {
         const StepResult& step = outcome.steps[i];
         const double milliseconds = std::round(double(step.units / kUnitsPerSecond) * 1e6) / 1e3;
@@ -95,7 +124,7 @@ void PrintJson(std::ostream& out, const SuiteOutcome& outcome) {
             << ",\"milliseconds\":" << JsonNumber(milliseconds) << "}";
     }
     out << "],\"score\":" << outcome.score << ",\"record\":{\"previous\":" << outcome.previousRecord
-        << ",\"replaced\":" << (outcome.score > outcome.previousRecord ? "true" : "false")
+        << ",\"replaced\":" << (Replaced(outcome) ? "true" : "false")
         << "},\"runSeconds\":" << JsonNumber(std::round(outcome.runSeconds * 1e3) / 1e3)
         << ",\"timedSeconds\":" << JsonNumber(std::round(TimedSeconds(outcome) * 1e3) / 1e3) << "}" << std::endl;
 }
@@ -120,9 +149,14 @@ int RunHeadless(const HeadlessOptions& options, const std::filesystem::path& rec
     SystemClock clock;
     ConsolePump pump(clock, {&view.AnimationTimer2(), &view.AnimationTimer3()});
     StepReporter reporter(out, options, view.DecimalSeparator());
-    const SuiteContext context{view, data, clock, pump, recordsFile, &reporter};
-
     const bool cpu = options.suite == Suite::CpuTest;
+    // The terminal's display work is nearly free, so its Systemtest score is
+    // reported but never becomes the record the ranking receives; the run
+    // keeps its record in a copy. The CPU-Test draws nothing on screen.
+    std::optional<ScratchRecordsFile> scratch;
+    if (!cpu) scratch.emplace(recordsFile);
+    const SuiteContext context{view, data, clock, pump, scratch ? scratch->Path() : recordsFile, &reporter};
+
     const std::int32_t previous = ReadRecord(recordsFile, cpu ? kCpuRecordKey : kSystemRecordKey);
     const auto start = std::chrono::steady_clock::now();
     const std::optional<std::int32_t> score = RunSuite(options.suite, context);
@@ -132,7 +166,7 @@ int RunHeadless(const HeadlessOptions& options, const std::filesystem::path& rec
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
-    const SuiteOutcome outcome{cpu ? "CPU-Test" : "Systemtest", reporter.Steps(), *score, previous, elapsed.count()};
+    const SuiteOutcome outcome{cpu ? "CPU-Test" : "Systemtest", reporter.Steps(), *score, previous, elapsed.count(), cpu};
     if (options.json) {
         PrintJson(out, outcome);
     } else {

@@ -11,7 +11,7 @@ check() {  # description, expected exit code, actual exit code
 "$program" --help | grep -q -- '--system-test'; check "--help lists the suites" 0 $?
 "$program" --version | grep -q '3.3.1'; check "--version" 0 $?
 "$program" --bogus 2>/dev/null; check "unknown option" 2 $?
-"$program" 2>/dev/null; check "no suite chosen" 2 $?
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" 2>/dev/null; check "no display, no window" 2 $?
 
 rm -f "$folder/te3.ini"
 output=$(echo nein | "$program" --cpu-test 2>&1); code=$?

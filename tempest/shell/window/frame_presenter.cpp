@@ -19,12 +19,14 @@ void FramePresenter::Changed(QWidget* widget) {
 
 void FramePresenter::PresentNow() {
     if (pending_.empty()) return;
+    const Clock::time_point start = Clock::now();
     std::vector<QPointer<QWidget>> due;
     due.swap(pending_);
     for (const QPointer<QWidget>& widget : due) {
         if (widget && widget->isVisible()) widget->repaint();
     }
     ++frames_;
+    presenting_ += Clock::now() - start;
 }
 
 }  // namespace tempest

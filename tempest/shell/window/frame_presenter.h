@@ -30,14 +30,17 @@ public:
     // Repaints every marked widget now.
     void PresentNow();
 
-    // Frames presented so far; for the figures of the cost of showing.
+    // Frames presented so far and the time spent presenting them; for the
+    // figures of what showing costs.
     long FramesPresented() const { return frames_; }
+    Clock::duration TimePresenting() const { return presenting_; }
 
 private:
     Clock::duration interval_;
     Clock::time_point lastFrame_{};
     std::vector<QPointer<QWidget>> pending_;
     long frames_ = 0;
+    Clock::duration presenting_{};
 };
 
 // Connects a drawing surface to the widget that shows it.

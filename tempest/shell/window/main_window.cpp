@@ -87,7 +87,7 @@ TForm1::TForm1(WindowSetup setup)
     connect(&timer1_, &QTimer::timeout, this, [this] { errors_.Guarded([this] { Timer1Timer(); }); });
     timer1_.start();
 
-    context_.emplace(SuiteContext{*this, data_, *setup_.clock, pump_, setup_.recordsFile});
+    context_.emplace(SuiteContext{*this, data_, *setup_.clock, pump_, setup_.recordsFile, setup_.observer});
     cpuTest_.emplace(*context_, *setup_.cpuSteps);
     systemTest_.emplace(*context_, *setup_.systemSteps);
 }
@@ -131,12 +131,12 @@ void TForm1::BuildButtons() {
         void (TForm1::*handler)();
     };
     const ButtonPlace places[] = {
-        {5, "System-Info", {kColumnLeft, 92, 82, 23}, &TForm1::AOLButton5Click},
-        {1, "Registrierung", {kColumnLeft, 117, 82, 23}, &TForm1::AOLButton1Click},
-        {4, "About", {kColumnLeft, 142, 82, 23}, &TForm1::AOLButton4Click},
-        {3, "Upload", {kColumnLeft, 167, 82, 23}, &TForm1::AOLButton3Click},
-        {2, "CPU-Test", {kColumnLeft, 192, 82, 23}, &TForm1::AOLButton2Click},
-        {8, "Systemtest", {kColumnLeft + 85, 167, 55, 48}, &TForm1::AOLButton8Click},
+        {5, "System-Info", {kColumnLeft, 92, 80, 23}, &TForm1::AOLButton5Click},
+        {1, "Registrierung", {kColumnLeft, 117, 80, 23}, &TForm1::AOLButton1Click},
+        {4, "About", {kColumnLeft, 142, 80, 23}, &TForm1::AOLButton4Click},
+        {3, "Upload", {kColumnLeft, 167, 80, 23}, &TForm1::AOLButton3Click},
+        {2, "CPU-Test", {kColumnLeft, 192, 80, 23}, &TForm1::AOLButton2Click},
+        {8, "Systemtest", {kColumnLeft + 82, 167, 58, 48}, &TForm1::AOLButton8Click},
     };
     std::size_t slot = 0;
     for (const ButtonPlace& place : places) {

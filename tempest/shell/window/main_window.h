@@ -50,6 +50,7 @@ struct WindowSetup {
     const CpuStepTable* cpuSteps = &CpuSteps();
     const SystemStepTable* systemSteps = &SystemSteps();
     std::optional<sysinfo::CpuUsageSources> loadSources;  // the live ones when empty
+    StepObserver* observer = nullptr;                     // told each step's time
 };
 
 // TForm1, the main window: the logo, the live meters, six buttons, the status
