@@ -1,5 +1,6 @@
 #include <clocale>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <new>
 #include <string>
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
+        std::filesystem::create_directories(files.userFolder);
         return tempest::RunHeadless(options, files.RecordsFile(), std::cout, std::cerr, std::cin);
     } catch (const std::bad_alloc&) {
         std::cerr << "Zu wenig Arbeitsspeicher\n";

@@ -33,6 +33,8 @@ struct RecordsCase {
     bool damaged;
 };
 
+void PrintTo(const RecordsCase& c, std::ostream* out) { *out << c.name; }
+
 class StartUpRecords : public WindowTest, public ::testing::WithParamInterface<RecordsCase> {};
 
 TEST_P(StartUpRecords, ShowsRecordsAndRepairsAForgedPair) {

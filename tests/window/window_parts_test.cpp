@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 #include <QApplication>
 #include <QFontInfo>
@@ -9,6 +10,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include "shell/program_files.h"
 #include "shell/window/dialogs.h"
@@ -33,6 +36,29 @@ TEST(QuestionBox, ShowsFourLinesWithJaAsDefaultAndNeinOnEscape) {
     EXPECT_EQ(box->defaultButton()->text().toStdString(), "Ja");
     EXPECT_EQ(box->escapeButton()->text().toStdString(), "Nein");
     EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+}
+
+// The real box: Enter takes the default, Esc and closing mean No.
+TEST(QuestionBox, AnswersYesOnlyForJa) {
+    const struct {
+        const char* name;
+        std::function<void(QMessageBox&)> answer;
+        bool yes;
+    } cases[] = {
+        {"Enter", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, true},
+        {"Esc", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, false},
+        {"closed", [](QMessageBox& box) { box.close(); }, false},
+        {"Nein", [](QMessageBox& box) { box.escapeButton()->click(); }, false},
+    };
+    for (const auto& c : cases) {
+        QTimer answerer;
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) c.answer(*box);
+        });
+        answerer.start(20);
+        MessageBoxDialogs dialogs;
+        EXPECT_EQ(dialogs.AskYesNo(nullptr, "Test starten?", "Wollen Sie fortfahren?"), c.yes) << c.name;
+    }
 }
 
 TEST(ErrorBox, HasStopIconOneOkAndTheProgramTitle) {
