@@ -19,6 +19,7 @@
 #include "shell/window/fonts.h"
 #include "shell/window/frame_presenter.h"
 #include "shell/window/results_grid.h"
+#include "shell/window/surface_view.h"
 #include "shell/window/window_controls.h"
 #include "shell/window/window_pump.h"
 
@@ -157,6 +158,18 @@ TEST(FramePresenter, RepaintsChangedWidgetsOncePerFrame) {
     EXPECT_EQ(widget.paints, afterFirst);
     rarely.PresentNow();
     EXPECT_EQ(widget.paints, afterFirst + 1);
+}
+
+TEST(SurfaceView, ShowsTheSurfacePixelForPixel) {
+    FramePresenter presenter;
+    SurfaceView view(nullptr, "PaintBox2", QRect(8, 65, 350, 200), presenter);
+    view.Drawing().SetPixel(0, 0, kRed);
+    view.Drawing().SetPixel(349, 199, RgbColour(0x12, 0x34, 0x56));
+    const QImage image = view.Image();
+    EXPECT_EQ(image.size(), QSize(350, 200));
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(349, 199), QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(image.pixelColor(1, 0), QColor(0xF3, 0xF4, 0xF5));  // the page's 0xF5F4F3
 }
 
 TEST(FramePresenter, SurfaceHookFiresOncePerBatchOfWrites) {

@@ -7,7 +7,10 @@
 namespace tempest {
 
 // The one place where a 0x00BBGGRR colour becomes a Qt colour.
-inline QColor ToQColor(Colour colour) { return QColor(RedOf(colour), GreenOf(colour), BlueOf(colour)); }
+inline constexpr QRgb ToQRgb(Colour colour) {
+    return 0xFF000000u | QRgb(RedOf(colour)) << 16 | QRgb(GreenOf(colour)) << 8 | QRgb(BlueOf(colour));
+}
+inline QColor ToQColor(Colour colour) { return QColor::fromRgb(ToQRgb(colour)); }
 
 // The window's own colours.
 inline constexpr Colour kWindowBackground = 0x5A3214;  // dark blue

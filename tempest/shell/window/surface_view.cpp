@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "shell/window/qt_colour.h"
+
 namespace tempest {
 
 SurfaceView::SurfaceView(QWidget* parent, const QString& name, QRect geometry, FramePresenter& presenter)
@@ -17,16 +19,12 @@ SurfaceView::SurfaceView(QWidget* parent, const QString& name, QRect geometry, F
 
 SurfaceView::~SurfaceView() { surface_.SetFrameHook(nullptr); }
 
-// 0x00BBGGRR to Qt's 0xFFRRGGBB.
 QImage SurfaceView::Image() const {
     const std::vector<Colour>& pixels = surface_.Pixels();
     for (int y = 0; y < surface_.Height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
         const Colour* source = &pixels[std::size_t(y) * std::size_t(surface_.Width())];
-        for (int x = 0; x < surface_.Width(); ++x) {
-            const Colour c = source[x];
-            line[x] = 0xFF000000u | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
-        }
+        for (int x = 0; x < surface_.Width(); ++x) line[x] = ToQRgb(source[x]);
     }
     return image_;
 }
