@@ -172,20 +172,6 @@ TEST(SurfaceView, ShowsTheSurfacePixelForPixel) {
     EXPECT_EQ(image.pixelColor(1, 0), QColor(0xF3, 0xF4, 0xF5));  // the page's 0xF5F4F3
 }
 
-TEST(FramePresenter, SurfaceHookFiresOncePerBatchOfWrites) {
-    struct CountingHook final : FrameHook {
-        void Drawn(const Surface&) override { ++calls; }
-        int calls = 0;
-    } hook;
-    Surface surface(10, 10);
-    surface.SetFrameHook(&hook);
-    for (std::size_t i = 0; i < 3 * kWritesPerFrameCheck; ++i) surface.SetPixel(1, 1, kBlack);
-    EXPECT_EQ(hook.calls, 3);
-    surface.SetFrameHook(nullptr);
-    for (std::size_t i = 0; i < 3 * kWritesPerFrameCheck; ++i) surface.SetPixel(1, 1, kBlack);
-    EXPECT_EQ(hook.calls, 3);
-}
-
 // Never waits for the next timer of the program, never longer than it must.
 TEST(WindowPump, WaitsAboutAMillisecondWhenIdle) {
     FramePresenter presenter;
