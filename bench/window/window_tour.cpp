@@ -5,6 +5,7 @@
 //
 //   window_tour [--cpu] [--system] [--shots FOLDER] [--stay MS]
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -13,13 +14,16 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include "engine/cpu_suite.h"
 #include "engine/step_time.h"
 #include "engine/suite_context.h"
+#include "engine/system_suite.h"
 #include "shell/system_clock.h"
 #include "shell/window/dialogs.h"
 #include "shell/window/fonts.h"
@@ -47,18 +51,46 @@ void Settle(int ms) {
     while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-// Each step's time and the frames the presenter showed during the step.
+FramePresenter* gPresenter = nullptr;
+long gFramesAtStart = 0;
+std::chrono::steady_clock::duration gPresentingAtStart{};
+
+// Notes the presenter's counts as a timed window starts, so that a step's
+// figures hold only what was shown inside its window.
+void TimedWindowStarts() {
+    gFramesAtStart = gPresenter->FramesPresented();
+    gPresentingAtStart = gPresenter->TimePresenting();
+}
+
+template <int step>
+void CountedCpuWork(KernelArgs& args) {
+    TimedWindowStarts();
+    CpuSteps()[step].work(args);
+}
+
+template <int step>
+void CountedSystemWork(SystemSuite& run) {
+    TimedWindowStarts();
+    SystemSteps()[step].timed(run);
+}
+
+// The real steps, each telling the log when its timed work begins.
+template <typename Table, typename Work>
+Table Counted(Table steps, Work Table::value_type::*work, const std::array<Work, std::tuple_size_v<Table>>& counted) {
+    for (std::size_t n = 0; n < counted.size(); ++n) steps[n].*work = counted[n];
+    return steps;
+}
+
+// Each step's time and the frames the presenter showed inside its timed window.
 class StepLog final : public StepObserver {
 public:
-    StepLog(FramePresenter*& presenter, const std::filesystem::path& shots) : presenter_(presenter), shots_(shots) {}
+    explicit StepLog(const std::filesystem::path& shots) : shots_(shots) {}
 
     void StepTimed(const char* name, long double units, const Surface*) override {
-        const long frames = presenter_->FramesPresented();
-        const auto presenting = presenter_->TimePresenting();
-        steps_.push_back({name, double(units / kUnitsPerSecond) * 1e3, frames - frames_,
-                          std::chrono::duration<double, std::milli>(presenting - presenting_).count()});
-        frames_ = frames;
-        presenting_ = presenting;
+        const long frames = gPresenter->FramesPresented();
+        const auto presenting = gPresenter->TimePresenting();
+        steps_.push_back({name, double(units / kUnitsPerSecond) * 1e3, frames - gFramesAtStart,
+                          std::chrono::duration<double, std::milli>(presenting - gPresentingAtStart).count()});
         // The next step is the first drawn sort; it starts after 2.1 s of waits.
         if (!shots_.empty() && std::string(name) == "LupinX") {
             shotThread_ = std::thread([file = shots_ / "system-sort.png"] {
@@ -88,11 +120,8 @@ private:
         long frames;
         double presentingMs;
     };
-    FramePresenter*& presenter_;
     std::filesystem::path shots_;
     std::vector<Step> steps_;
-    long frames_ = 0;
-    std::chrono::steady_clock::duration presenting_{};
     std::thread shotThread_;
 };
 
@@ -118,8 +147,17 @@ int main(int argc, char** argv) {
     if (!mkdtemp(folder)) return 1;
     SystemClock clock;
     AnswerYes dialogs;
-    FramePresenter* presenter = nullptr;
-    StepLog log(presenter, shots);
+    StepLog log(shots);
+    static const CpuStepTable cpuSteps = Counted(
+        CpuSteps(), &CpuStep::work,
+        []<int... i>(std::integer_sequence<int, i...>) {
+            return std::array<void (*)(KernelArgs&), kCpuSteps>{&CountedCpuWork<i>...};
+        }(std::make_integer_sequence<int, kCpuSteps>()));
+    static const SystemStepTable systemSteps = Counted(
+        SystemSteps(), &SystemStep::timed,
+        []<int... i>(std::integer_sequence<int, i...>) {
+            return std::array<SystemStep::Action, kSystemSteps>{&CountedSystemWork<i>...};
+        }(std::make_integer_sequence<int, kSystemSteps>()));
     WindowSetup setup;
     setup.recordsFile = std::filesystem::path(folder) / "te3.ini";
     setup.dataFolder = TEMPEST_DATA_FOLDER;
@@ -127,8 +165,10 @@ int main(int argc, char** argv) {
     setup.dialogs = &dialogs;
     setup.measureClockMHz = [] { return 0.0; };
     setup.observer = &log;
+    setup.cpuSteps = &cpuSteps;
+    setup.systemSteps = &systemSteps;
     TForm1 window(std::move(setup));
-    presenter = &window.Presenter();
+    gPresenter = &window.Presenter();
     window.show();
     while (!window.StartUpDone()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     Settle(300);
