@@ -1,3 +1,4 @@
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -184,6 +185,18 @@ TEST_F(SuiteRunTest, AboutShowsTheFirstTabAndReloadsThePages) {
     EXPECT_TRUE(about.WebBrowser(4).toPlainText().contains("nicht vorhanden"));
     EXPECT_EQ(window.ShownPage(), &window.PagePanelOf(Page::about));
     EXPECT_EQ(Text(3), "Bereit");
+    EXPECT_EQ(about.RecordsFileLabel().text().toStdString(), "Rekorde in " + RecordsFile().string());
+}
+
+TEST_F(SuiteRunTest, AboutLinksOpenThroughOpenLink) {
+    TForm1& window = Open();
+    window.AOLButton4Click();
+    AboutPage& about = window.About();
+    QListWidget& credits = about.ListBox18();
+    ASSERT_EQ(credits.count(), 8);
+    QTest::mouseClick(credits.viewport(), Qt::LeftButton, {}, credits.visualItemRect(credits.item(2)).center());
+    QTest::mouseClick(&about.Label48(), Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(links_, (std::vector<std::string>{"https://cmake.org/", "https://tempest3.example.org/"}));
 }
 
 }  // namespace

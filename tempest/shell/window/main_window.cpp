@@ -171,6 +171,7 @@ void TForm1::BuildPages() {
     pageArea_->setGeometry(kPageArea);
     const std::filesystem::path pictures = setup_.dataFolder / "pictures";
     about_ = new AboutPage(pageArea_);
+    about_->ShowRecordsFile(setup_.recordsFile);
     results_ = new ResultsPage(pageArea_);
     loops_ = new LoopsPage(pageArea_, presenter_);
     sorts_ = new SortsPage(pageArea_, presenter_);

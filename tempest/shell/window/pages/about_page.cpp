@@ -93,16 +93,17 @@ QWidget* AboutPage::MakeInfoTab() {
     homePage_->setStyleSheet("color: #0000C0; text-decoration: underline");
     homePage_->setCursor(Qt::PointingHandCursor);
     homePage_->installEventFilter(this);
-    registeredFor_ = label("Label49", 16, 82, QString::fromUtf8("Registriert für: "), 11);
-    label("Label50", 16, 110, "Besonderen Dank an:", 11, true);
+    registeredFor_ = label("Label49", 16, 76, QString::fromUtf8("Registriert für: "), 11);
+    label("Label50", 16, 113, "Besonderen Dank an:", 11, true);
     credits_ = new QListWidget(info);
     credits_->setObjectName("ListBox18");
     credits_->setFont(TahomaPx(11));
-    credits_->setGeometry(16, 128, 260, 118);
+    credits_->setGeometry(16, 130, 260, 116);
     credits_->setFocusPolicy(Qt::NoFocus);
     for (const Credit& credit : kCredits) credits_->addItem(QString::fromUtf8(credit.name));
     connect(credits_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { OpenLink(kCredits.at(std::size_t(credits_->row(item))).address); });
+    recordsFile_ = label("RecordsFile", 16, 93, "", 11);
     label("Label51", 16, 252, QString::fromUtf8("Gebaut mit freier Software - danke an alle, die sie pflegen."), 11);
     return info;
 }
@@ -119,6 +120,10 @@ bool AboutPage::eventFilter(QObject* watched, QEvent* event) {
 void AboutPage::resizeEvent(QResizeEvent* event) {
     PagePanel::resizeEvent(event);
     tabs_->setGeometry(rect().adjusted(4, 4, -4, -4));
+}
+
+void AboutPage::ShowRecordsFile(const std::filesystem::path& recordsFile) {
+    recordsFile_->SetQText("Rekorde in " + QString::fromStdString(recordsFile.string()));
 }
 
 QTextBrowser& AboutPage::WebBrowser(int number) {

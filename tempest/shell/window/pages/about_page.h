@@ -19,6 +19,9 @@ public:
     // Reloads the three pages from the folder and selects the "Info" tab.
     void ShowFreshly(const std::filesystem::path& pagesFolder);
     WindowLabel& Label49() { return *registeredFor_; }
+    // Names the te3.ini in use.
+    void ShowRecordsFile(const std::filesystem::path& recordsFile);
+    WindowLabel& RecordsFileLabel() { return *recordsFile_; }
 
     QTabWidget& PageControl1() { return *tabs_; }
     QTextBrowser& WebBrowser(int number);  // 2, 3 or 4
@@ -38,6 +41,7 @@ private:
     QTextBrowser* tests_;    // WebBrowser4
     WindowLabel* homePage_ = nullptr;
     WindowLabel* registeredFor_ = nullptr;
+    WindowLabel* recordsFile_ = nullptr;
     QListWidget* credits_ = nullptr;
 };
 
