@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "common/error.h"
 #include "shell/program_files.h"
 #include "shell/window/dialogs.h"
 #include "shell/window/error_reporter.h"

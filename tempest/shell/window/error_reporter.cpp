@@ -2,16 +2,11 @@
 
 #include <new>
 
+#include "common/error.h"
+
 #include "shell/window/dialogs.h"
 
 namespace tempest {
-
-std::string ErrorBoxText(const std::string& text) {
-    // Comparing the last byte is enough for UTF-8: every byte of a multi-byte
-    // character sorts after ".".
-    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') return text + ".";
-    return text;
-}
 
 std::string ExceptionText(std::exception_ptr error) {
     try {

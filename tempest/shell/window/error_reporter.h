@@ -9,10 +9,6 @@ namespace tempest {
 
 class Dialogs;
 
-// The error text as the error box shows it: a "." is appended when the last
-// character sorts after ".".
-std::string ErrorBoxText(const std::string& text);
-
 // Shows errors in the error box, one box at a time: an error raised while a
 // box is open (a timer tick behind it) is dropped rather than stacked.
 class ErrorReporter {

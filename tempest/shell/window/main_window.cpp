@@ -11,8 +11,6 @@
 #include <QScreen>
 
 #include "engine/clock.h"
-#include "records/profile_file.h"
-#include "records/records.h"
 #include "shell/version.h"
 #include "shell/window/dialogs.h"
 #include "shell/window/fonts.h"
@@ -368,7 +366,7 @@ void TForm1::ShowRecords() {
 
 void TForm1::CheckRecordPair() {
     if (!SystemRecordPairDamaged(setup_.recordsFile)) return;
-    setup_.dialogs->Message(this, kDamagedRecordMessage);
+    setup_.dialogs->Message(this, kDamagedRecordsText);
     RepairSystemRecordPair(setup_.recordsFile);
     label9_->SetText("Dein Rekord: -");
 }

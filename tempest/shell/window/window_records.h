@@ -15,7 +15,7 @@ struct StartUpRecords {
 
 StartUpRecords ReadStartUpRecords(const std::filesystem::path& recordsFile);
 
-inline constexpr const char* kDamagedRecordMessage = "te3.ini beschädigt. Lösche persönlichen Rekord.";
+inline constexpr const char* kDamagedRecordsText = "te3.ini beschädigt. Lösche persönlichen Rekord.";
 
 // A Systemtest record whose check value does not match. With neither key
 // there is no record yet, which is not damage.
