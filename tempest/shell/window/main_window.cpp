@@ -11,6 +11,7 @@
 #include <QScreen>
 
 #include "engine/clock.h"
+#include "records/records.h"
 #include "shell/version.h"
 #include "shell/window/dialogs.h"
 #include "shell/window/fonts.h"
@@ -365,9 +366,9 @@ void TForm1::ShowRecords() {
 }
 
 void TForm1::CheckRecordPair() {
-    if (!SystemRecordPairDamaged(setup_.recordsFile)) return;
-    setup_.dialogs->Message(this, kDamagedRecordsText);
-    RepairSystemRecordPair(setup_.recordsFile);
+    if (!SystemRecordDamaged(setup_.recordsFile)) return;
+    setup_.dialogs->Message(this, kDamagedRecordMessage);
+    ResetSystemRecord(setup_.recordsFile);
     label9_->SetText("Dein Rekord: -");
 }
 
