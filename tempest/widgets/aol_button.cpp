@@ -85,6 +85,7 @@ void TAOLButton::PaintPressed(QPainter& painter) {
 
 void TAOLButton::RenderPicture(QImage& picture) {
     QPainter painter(&picture);
+    painter.setFont(font());  // a painter on an image starts with the application's font
     if (model_.CurrentLook() == AOLButtonModel::Look::Pressed)
         PaintPressed(painter);
     else

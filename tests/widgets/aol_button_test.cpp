@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
@@ -85,6 +87,24 @@ TEST(AOLButton, PressedLookShiftsTheCaptionTwoPixelsRightAndDown) {
     EXPECT_NEAR((minX + maxX) / 2.0, 44, 6);
     EXPECT_GT(minY, 2);
     EXPECT_LT(maxY, 20);
+}
+
+// The caption in the button's own font (bold), centred on the face: the same
+// pixels as the text written there on a face-coloured image.
+TEST(AOLButton, WritesTheCaptionInItsFont) {
+    TAOLButton button;
+    button.SetCaption("CPU-Test");
+    const QFontMetrics metrics(button.font());
+    QImage expected(button.size(), QImage::Format_RGB32);
+    expected.fill(kFace);
+    QPainter painter(&expected);
+    painter.setFont(button.font());
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(89 / 2 - metrics.horizontalAdvance("CPU-Test") / 2, 23 / 2 - metrics.height() / 2,
+                           metrics.horizontalAdvance("CPU-Test"), metrics.height()),
+                     Qt::AlignLeft | Qt::AlignTop, "CPU-Test");
+    painter.end();
+    EXPECT_EQ(CaptionPixels(Render(button)), CaptionPixels(expected));
 }
 
 struct MouseCase : testing_support::NamedCase {
