@@ -16,12 +16,15 @@ namespace cvwire::detail {
 // A message waiting in a thread's queue. Deliver, when set, runs just before
 // the window procedure and only if the window still exists (a host lookup
 // copies its result into the caller's area there). A timer message carries
-// the serial of the timer that made it, so a killed timer's message is dropped.
+// the serial of the timer that made it, so a killed timer's message is dropped;
+// a socket notification carries the generation of its socket, so one for a
+// closed socket is dropped even when a new socket got the same number.
 struct QueuedMessage {
     HWND window = 0;
     TMessage message;
     std::function<void()> deliver;
     std::uint64_t timerSerial = 0;
+    std::uint64_t socketGeneration = 0;
 };
 
 // The message queue of one thread, with the window timers of the windows that
@@ -45,6 +48,11 @@ public:
     int WakeDescriptor() const { return wakeFd_; }
     void Wake();
     void ClearWake();
+
+    // Moves out the messages waiting for one window, oldest first.
+    std::deque<QueuedMessage> TakeMessagesOf(HWND window);
+    // Hands the window's timers, with their countdowns, to another thread's queue.
+    void MoveTimersTo(HWND window, ThreadQueue& target);
 
     void SetTimer(HWND window, std::uintptr_t id, unsigned intervalMs);
     bool KillTimer(HWND window, std::uintptr_t id);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 
 #include "rtl/application.h"
@@ -21,6 +22,8 @@ constexpr const char* kLookupTimedOut = "Zeitüberschreitung bei Host-Lookup";
 constexpr const char* kLookupCanceled = "Host-Lookup abgebrochen";
 
 std::atomic<int> winsockUsers{0};
+// Starting and shutting down the layer with the count, for components on several threads.
+std::mutex winsockUsersMutex;
 
 std::string HighDotLow(std::uint16_t version) {
     return std::to_string(version >> 8) + "." + std::to_string(version & 0xFF);
@@ -47,7 +50,7 @@ HWND PsockAllocateHWnd(TRaraduder* component) {
 
 int TRaraduder::WinsockUsers() { return winsockUsers.load(); }
 
-TRaraduder::TRaraduder(TComponent* owner) : TComponent(owner) {
+TRaraduder::TRaraduder(TComponent* owner) : TComponent(owner), ownerThread_(std::this_thread::get_id()) {
     StatusMessage(8, "Erzeugen");
     WindowHandle = PsockAllocateHWnd(this);
     Buffer = std::make_unique<char[]>(kBufferSize + 1);
@@ -79,25 +82,28 @@ TRaraduder::~TRaraduder() {
     } catch (...) {
         // A destructor does not throw; the socket is gone either way.
     }
-    if (!InState(ComponentState::Designing) && --winsockUsers == 0) winsock::Cleanup();
+    if (!InState(ComponentState::Designing)) ReleaseSocketLayer();
 }
 
 void TRaraduder::InitWinsock() {
     StatusMessage(8, "Winsock wird initialisiert");
     if (InState(ComponentState::Designing)) return;
-    if (++winsockUsers == 1) {
-        WSAData data;
-        winsock::Startup(kSocketLayerVersion, data);
-        WSAInfo.Add("Version= " + HighDotLow(data.version));
-        WSAInfo.Add("Hauptversion= " + HighDotLow(data.highVersion));
-        WSAInfo.Add("Beschreibung= " + data.description.substr(0, 257));
-        WSAInfo.Add("System= " + data.systemStatus.substr(0, 129));
-        WSAInfo.Add("Max Sockets= " + std::to_string(data.maxSockets));
-        WSAInfo.Add("Max Upd Pack.-Größe= " + std::to_string(data.maxUdpDatagram));
+    {
+        std::lock_guard lock(winsockUsersMutex);
+        if (++winsockUsers == 1) {
+            WSAData data;
+            winsock::Startup(kSocketLayerVersion, data);
+            WSAInfo.Add("Version= " + HighDotLow(data.version));
+            WSAInfo.Add("Hauptversion= " + HighDotLow(data.highVersion));
+            WSAInfo.Add("Beschreibung= " + data.description.substr(0, 257));
+            WSAInfo.Add("System= " + data.systemStatus.substr(0, 129));
+            WSAInfo.Add("Max Sockets= " + std::to_string(data.maxSockets));
+            WSAInfo.Add("Max Upd Pack.-Größe= " + std::to_string(data.maxUdpDatagram));
+        }
     }
     const SOCKET made = winsock::Socket();
     if (made == INVALID_SOCKET) {
-        if (--winsockUsers == 0) winsock::Cleanup();
+        ReleaseSocketLayer();
         throw ESockError(kInitFailed);
     }
     try {
@@ -108,9 +114,14 @@ void TRaraduder::InitWinsock() {
     } catch (...) {
         winsock::CloseSocket(made);
         Socket = kNoSocket;
-        if (--winsockUsers == 0) winsock::Cleanup();
+        ReleaseSocketLayer();
         throw ESockError(kInitFailed);
     }
+}
+
+void TRaraduder::ReleaseSocketLayer() {
+    std::lock_guard lock(winsockUsersMutex);
+    if (--winsockUsers == 0) winsock::Cleanup();
 }
 
 void TRaraduder::RegisterNotifications(std::uint16_t socket) {
@@ -123,7 +134,18 @@ std::uint16_t TRaraduder::NewSocket() {
         std::string message;
         ErrorManager(WSAEWOULDBLOCK, message);
     }
-    return static_cast<std::uint16_t>(CheckRange<int>(made, 0, kNoSocket - 1));
+    if (made < 0 || made >= kNoSocket) {
+        if (made >= 0) winsock::CloseSocket(made);
+        throw ERangeError();
+    }
+    return static_cast<std::uint16_t>(made);
+}
+
+void TRaraduder::ReplaceSocket() {
+    if (Socket != kNoSocket) winsock::CloseSocket(Socket);
+    Socket = kNoSocket;
+    Socket = NewSocket();
+    RegisterNotifications(Socket);
 }
 
 void TRaraduder::ProcessMessages() { Application().ProcessMessages(); }
@@ -149,8 +171,20 @@ void TRaraduder::StatusMessage(std::uint8_t level, const std::string& text) {
 }
 
 void TRaraduder::Cancel() {
+    if (std::this_thread::get_id() != ownerThread_.load()) {
+        // Another thread: the flag, and a message so that a waiting owner looks at it.
+        Canceled = true;
+        PostMessage(WindowHandle, 0, 0, 0);
+        return;
+    }
     StatusMessage(8, "Beim Abbrechen");
     Canceled = true;
+}
+
+void TRaraduder::MoveToCurrentThread() {
+    MoveWindowToCurrentThread(WindowHandle);
+    Timer->MoveToCurrentThread();
+    ownerThread_ = std::this_thread::get_id();
 }
 
 void TRaraduder::Abort() {
@@ -234,10 +268,14 @@ void TRaraduder::ResolveRemoteHost() {
     RemoteAddress.address = 0;
     TimerOn();
     WaitDone = false;
-    const bool started =
-        winsock::AsyncGetHostByName(WindowHandle, WM_ASYNCDONE, Buffer.get(), lookupArea_.get(), kLookupAreaSize) != 0;
+    lookupHandle_ =
+        winsock::AsyncGetHostByName(WindowHandle, WM_ASYNCDONE, Buffer.get(), lookupArea_.get(), kLookupAreaSize);
+    const bool started = lookupHandle_ != 0;
     // A lookup that never started would never complete: fail at once.
     if (started) WaitSleeping([this] { return WaitDone || TimedOut || Canceled; });
+    // A lookup given up on must not complete a later one's wait, nor write its result.
+    if (started && (TimedOut || Canceled)) winsock::CancelAsyncRequest(lookupHandle_);
+    lookupHandle_ = 0;
     TimerOff();
     if (TimedOut) throw ESockError(kLookupTimedOut);
     if (Canceled) throw ESockError(kLookupCanceled);
@@ -275,10 +313,14 @@ void TRaraduder::Connect() {
         std::string message;
         ErrorManager(WSAEWOULDBLOCK, message);
     }
+    connecting_ = true;
     TimerOn();
     WaitSleeping([this] { return Connected || TimedOut || Canceled || !LastEventOK; });
+    connecting_ = false;
     TimerOff();
     if (!TimedOut && !Canceled && LastEventOK) return;
+    // The half-made connection goes, so that it cannot complete after the exception.
+    ReplaceSocket();
     if (OnConnectionFailed) OnConnectionFailed(this);
     if (TimedOut) throw ESockError("Zeitüberschreitung bei Verbindung");
     if (Canceled) throw ESockError("Verbindung abgebrochen");
@@ -325,9 +367,12 @@ void TRaraduder::Close(int handle) {
 
 void TRaraduder::Wndproc(TMessage& message) {
     try {
-        LastEventOK = SelectError(message.LParam) == 0;
         const unsigned event = SelectEvent(message.LParam);
+        const bool ofOurSocket = message.WParam == Socket;
         if (message.Msg == WM_SOCKETEVENT) {
+            // Notifications of a handle given away (an accepted one) are not ours.
+            if (!ofOurSocket) return;
+            LastEventOK = SelectError(message.LParam) == 0;
             if (event == FD_READ) {
                 try {
                     if (OnDataReady) OnDataReady(this);
@@ -337,7 +382,8 @@ void TRaraduder::Wndproc(TMessage& message) {
                 Connected = true;
                 if (OnAcceptReady) OnAcceptReady(this);
             } else if (event == FD_CONNECT) {
-                if (LastEventOK) {
+                // Only while Connect waits: a late one after its time-out is stale.
+                if (LastEventOK && connecting_) {
                     Connected = true;
                     if (OnConnect) OnConnect(this);
                 }
@@ -345,10 +391,15 @@ void TRaraduder::Wndproc(TMessage& message) {
                 if (!DataAvailable()) RequestCloseSocket();
             }
         } else if (message.Msg == WM_ASYNCDONE) {
-            WaitDone = true;
             if (event == FD_ACCEPT) {
+                if (!ofOurSocket) return;
+                LastEventOK = SelectError(message.LParam) == 0;
+                WaitDone = true;
                 Connected = true;
                 if (!InState(ComponentState::Destroying) && OnDisconnect) OnDisconnect(this);
+            } else if (lookupHandle_ != 0 && message.WParam == lookupHandle_) {
+                LastEventOK = SelectError(message.LParam) == 0;
+                WaitDone = true;
             }
         }
     } catch (...) {
