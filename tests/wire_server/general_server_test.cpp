@@ -208,6 +208,20 @@ TEST(GeneralServer, AbortEndsEveryServeFromTheirOwnThreadsAndTheServerKeepsListe
     EXPECT_EQ(later.Hear(12), "still there\n");
 }
 
+TEST(GeneralServer, AbortRightAfterTheAcceptReachesTheNewInstance) {
+    Journal journal;
+    EchoLineServer server(nullptr, &journal);
+    // The instance is in ThreadList before its thread starts, and its worker
+    // may not have taken it over yet.
+    server.OnClientContact = [&](TComponent*) { server.Abort(); };
+    const int port = StartOnLoopback(server);
+    LineClient silent(port);
+    EXPECT_TRUE(silent.SeesClose());
+    ASSERT_TRUE(PumpUntil([&] { return journal.ServedCount() == 1; }));
+    EXPECT_EQ(journal.served[0].error, "Socket-readln abgebrochen");
+    EXPECT_TRUE(journal.StatusesOnServeThreads());
+}
+
 TEST(GeneralServer, DestroyingTheServerEndsLiveConnectionsAndWaitsForTheirThreads) {
     const int threadsBefore = ThreadCount();
     const int descriptorsBefore = DescriptorCount();

@@ -58,8 +58,13 @@ inline int CountEntries(const char* folder) {
     return count;
 }
 inline int ThreadCount() { return CountEntries("/proc/self/task"); }
-// Without the descriptor the count itself holds open.
-inline int DescriptorCount() { return CountEntries("/proc/self/fd") - 1; }
+// Without the descriptor the count itself holds open. The calling thread's
+// message queue (and its wake descriptor) lives as long as the thread: it is
+// made first, so that it is part of every count.
+inline int DescriptorCount() {
+    cvwire::Application().ProcessPendingMessages();
+    return CountEntries("/proc/self/fd") - 1;
+}
 
 // Waits (pumping) until the process is back to its threads: an ended thread
 // leaves /proc a moment after it is joined.
