@@ -14,8 +14,7 @@ using namespace cvwire;
 TEST(DeliveryLoad, HundredClientsTenDeliveriesEachExactlyOnceAndNothingLeftBehind) {
     constexpr int kClients = 100;
     constexpr int kDeliveries = 10;
-    const int threadsBefore = ThreadCount();
-    const int descriptorsBefore = DescriptorCount();
+    const Resources before = ResourcesNow();
     std::mutex mutex;
     std::map<std::string, int> received;
     std::atomic<int> acknowledged{0};
@@ -54,6 +53,6 @@ TEST(DeliveryLoad, HundredClientsTenDeliveriesEachExactlyOnceAndNothingLeftBehin
     EXPECT_EQ(acknowledged, kClients * kDeliveries);
     EXPECT_EQ(received.size(), static_cast<std::size_t>(kClients * kDeliveries));
     for (const auto& [delivery, count] : received) EXPECT_EQ(count, 1) << delivery;
-    EXPECT_TRUE(ThreadsBackTo(threadsBefore));
-    EXPECT_EQ(DescriptorCount(), descriptorsBefore);
+    EXPECT_TRUE(ThreadsBackTo(before.threads));
+    EXPECT_EQ(DescriptorCount(), before.descriptors);
 }

@@ -223,8 +223,7 @@ TEST(GeneralServer, AbortRightAfterTheAcceptReachesTheNewInstance) {
 }
 
 TEST(GeneralServer, DestroyingTheServerEndsLiveConnectionsAndWaitsForTheirThreads) {
-    const int threadsBefore = ThreadCount();
-    const int descriptorsBefore = DescriptorCount();
+    const Resources before = ResourcesNow();
     Journal journal;
     auto server = std::make_unique<EchoLineServer>(nullptr, &journal);
     const int port = StartOnLoopback(*server);
@@ -241,8 +240,8 @@ TEST(GeneralServer, DestroyingTheServerEndsLiveConnectionsAndWaitsForTheirThread
         EXPECT_EQ(journal.ServedCount(), 3u);
         for (auto& client : clients) EXPECT_TRUE(client->SeesClose());
     }
-    EXPECT_TRUE(ThreadsBackTo(threadsBefore));
-    EXPECT_EQ(DescriptorCount(), descriptorsBefore);
+    EXPECT_TRUE(ThreadsBackTo(before.threads));
+    EXPECT_EQ(DescriptorCount(), before.descriptors);
 }
 
 namespace {

@@ -66,6 +66,19 @@ inline int DescriptorCount() {
     return CountEntries("/proc/self/fd") - 1;
 }
 
+// The counts to come back to: taken once a thread has come and gone (a
+// sanitizer starts a helper thread of its own with the first one) and the
+// calling thread's queue is made.
+struct Resources {
+    int threads;
+    int descriptors;
+};
+inline Resources ResourcesNow() {
+    std::thread([] {}).join();
+    const int descriptors = DescriptorCount();
+    return {ThreadCount(), descriptors};
+}
+
 // Waits (pumping) until the process is back to its threads: an ended thread
 // leaves /proc a moment after it is joined.
 inline bool ThreadsBackTo(int threads) {
