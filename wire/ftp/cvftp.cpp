@@ -38,8 +38,12 @@ void TCVFTP::PrepareCommand() {
     CertifyConnect();
 }
 
-std::string TCVFTP::Transaction(const std::string& command) {
+void TCVFTP::CheckCommandText(const std::string& command) {
     if (!IsSafeCommandText(command)) throw FTPException("Invalid character in FTP command");
+}
+
+std::string TCVFTP::Transaction(const std::string& command) {
+    CheckCommandText(command);
     const std::string reply = TRaraduder::Transaction(command);
     ReadExtraLines(reply);
     return reply;
@@ -51,13 +55,31 @@ std::string TCVFTP::Command(const std::string& command, const std::string& shown
     return Transaction(command);
 }
 
-std::string TCVFTP::ReadExtraLines(const std::string& first) {
+std::string TCVFTP::CommandCountingBytes(const std::string& command, const std::string& shown) {
+    if (!shown.empty()) ReportCommand(shown);
+    DropStaleInput();
+    CheckCommandText(command);
+    const std::string first = TRaraduder::Transaction(command);
+    BytesTotal = BytesNamedInReply(first);
+    const std::string last = ReadExtraLines(first, [this](const std::string& line) {
+        if (BytesTotal == 0) BytesTotal = BytesNamedInReply(line);
+    });
+    // A closing line without a count keeps the count found before it.
+    if (const std::int64_t closing = BytesNamedInReply(last); closing != 0) BytesTotal = closing;
+    return first;
+}
+
+std::string TCVFTP::ReadExtraLines(const std::string& first) { return ReadExtraLines(first, nullptr); }
+
+std::string TCVFTP::ReadExtraLines(const std::string& first,
+                                   const std::function<void(const std::string&)>& eachLine) {
     std::string last = first;
     if (!OpensMultiLineReply(first)) return last;
     for (int read = 0; read < kMaxReplyLines; ++read) {
         const std::string line = ReadLn();
         if (line.empty()) break;
         StatusMessage(1, line);
+        if (eachLine) eachLine(line);
         last = line;
         if (ClosesMultiLineReply(first, line)) break;
     }

@@ -112,6 +112,11 @@ private:
     void ReportCommand(const std::string& shown);
     // Shows shown (when not empty), drops stale input and runs the transaction.
     std::string Command(const std::string& command, const std::string& shown);
+    // As Command, and BytesTotal from the reply: the first line's count, else
+    // the first continuation line's; the closing line's count when it names one.
+    std::string CommandCountingBytes(const std::string& command, const std::string& shown);
+    static void CheckCommandText(const std::string& command);
+    std::string ReadExtraLines(const std::string& first, const std::function<void(const std::string&)>& eachLine);
     // Reads one whole reply without sending; sets TransactionReply and ReplyNumber.
     std::string ReadReply();
     // The failure rule; returns when OnFailure handled the failure.

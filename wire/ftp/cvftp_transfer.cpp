@@ -211,8 +211,10 @@ bool TCVFTP::TransferSteps(const TransferSpec& spec, bool& finalPending) {
             return false;
         }
     }
+    const std::string shown = spec.restart.empty() ? spec.shown : "";
     if (spec.bytesFromReply) BytesTotal = 0;
-    const std::string reply = Command(spec.command, spec.restart.empty() ? spec.shown : "");
+    const std::string reply =
+        spec.bytesFromReply ? CommandCountingBytes(spec.command, shown) : Command(spec.command, shown);
     if (Fails(reply, spec.failFrom, 599)) {
         if (spec.kind == TransferKind::Nlist) throw FTPException(ReplyMessage(reply));
         Fail(spec.type, reply, spec.offerUnsupported);
@@ -222,7 +224,6 @@ bool TCVFTP::TransferSteps(const TransferSpec& spec, bool& finalPending) {
     // A completion reply right away: no data follows and no reply is left to read.
     const bool completed = number >= 200 && number <= 299;
     finalPending = !completed;
-    if (spec.bytesFromReply) BytesTotal = BytesNamedInReply(reply);
 
     bool moveData = !completed;
     if (moveData && !(Passive && !spec.alwaysActive)) {
