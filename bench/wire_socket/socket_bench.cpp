@@ -1,10 +1,12 @@
 // Receive throughput of CaptureStream next to socat receiving the same stream,
-// and the cost of an idle ReadLn wait.
+// send throughput of SendFile next to socat sending the same file, and the
+// cost of an idle ReadLn wait.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <netinet/in.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -138,6 +140,108 @@ void BM_CaptureStreamNextToSocat(benchmark::State& state) {
     state.counters["ratio_to_socat"] = socat / capture;
 }
 BENCHMARK(BM_CaptureStreamNextToSocat)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+constexpr std::int64_t kFileBytes = std::int64_t{256} << 20;
+
+// A file of kFileBytes in a fresh temporary folder; removed with the object.
+class TemporaryFile {
+public:
+    TemporaryFile() {
+        char pattern[] = "/tmp/cvwire_bench_XXXXXX";
+        if (mkdtemp(pattern) == nullptr) return;
+        folder_ = pattern;
+        path_ = folder_ + "/payload";
+        FILE* file = std::fopen(path_.c_str(), "wb");
+        std::vector<char> chunk(65536);
+        for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<char>(i * 7);
+        for (std::int64_t left = kFileBytes; left > 0; left -= 65536) std::fwrite(chunk.data(), 1, chunk.size(), file);
+        std::fclose(file);
+    }
+    ~TemporaryFile() {
+        std::remove(path_.c_str());
+        rmdir(folder_.c_str());
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string folder_;
+    std::string path_;
+};
+
+// Accepts one connection and counts what arrives until the whole file is
+// there or the sender closes.
+std::int64_t DrainOneConnection(int listener) {
+    const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    std::vector<char> chunk(65536);
+    std::int64_t total = 0;
+    for (ssize_t got; total < kFileBytes && (got = recv(fd, chunk.data(), chunk.size(), 0)) > 0;) total += got;
+    close(fd);
+    return total;
+}
+
+// Seconds for SendFile to send the whole file to a draining peer.
+double SendFileSeconds(const std::string& path) {
+    int port = 0;
+    const int listener = ListenOnLoopback(port);
+    std::int64_t received = 0;
+    std::thread sink([&] { received = DrainOneConnection(listener); });
+    cvwire::TRaraduder socket(nullptr);
+    socket.Host = "127.0.0.1";
+    socket.Port = port;
+    socket.Connect();
+    const auto start = Clock::now();
+    socket.SendFile(path);
+    // Until the peer has it all: the component closes with a reset.
+    sink.join();
+    const double seconds = SecondsSince(start);
+    close(listener);
+    return received == kFileBytes ? seconds : -1;
+}
+
+// Seconds for socat to send the same file to the same kind of peer, in chunks
+// of the send buffer's size.
+double SocatSendSeconds(const std::string& path) {
+    int port = 0;
+    const int listener = ListenOnLoopback(port);
+    std::int64_t received = 0;
+    const auto start = Clock::now();
+    std::thread sink([&] { received = DrainOneConnection(listener); });
+    const std::string target = "TCP:127.0.0.1:" + std::to_string(port);
+    const std::string source = "OPEN:" + path + ",rdonly";
+    const char* argv[] = {"socat", "-u", "-b", "65536", source.c_str(), target.c_str(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "socat", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+        shutdown(listener, SHUT_RDWR);
+        sink.join();
+        close(listener);
+        return -1;
+    }
+    waitpid(pid, nullptr, 0);
+    sink.join();
+    const double seconds = SecondsSince(start);
+    close(listener);
+    return received == kFileBytes ? seconds : -1;
+}
+
+void BM_SendFileNextToSocat(benchmark::State& state) {
+    const TemporaryFile file;
+    double sendFile = 0, socat = 0;
+    for (auto _ : state) {
+        const double f = SendFileSeconds(file.Path());
+        const double s = SocatSendSeconds(file.Path());
+        if (f < 0 || s < 0) {
+            state.SkipWithError("a transfer failed (is socat installed?)");
+            return;
+        }
+        sendFile += f;
+        socat += s;
+    }
+    const double mib = static_cast<double>(kFileBytes) / (1 << 20) * static_cast<double>(state.iterations());
+    state.counters["sendfile_MiB_per_s"] = mib / sendFile;
+    state.counters["socat_MiB_per_s"] = mib / socat;
+    state.counters["ratio_to_socat"] = socat / sendFile;
+}
+BENCHMARK(BM_SendFileNextToSocat)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 double ThreadCpuSeconds() {
     rusage usage{};

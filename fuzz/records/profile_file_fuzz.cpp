@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "shell/profile_file.h"
+#include "records/profile_file.h"
 
 namespace {
 

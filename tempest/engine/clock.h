@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace tempest {
 
-// The one source of time for the suites, so tests can drive it.
+// The one source of time for the suites. The host provides the system's
+// clock; tests drive their own.
 class Clock {
 public:
     virtual ~Clock() = default;
@@ -14,21 +14,5 @@ public:
     // Milliseconds since system start, wrapping at 2^32.
     virtual std::uint32_t TickCount() = 0;
 };
-
-class SystemClock final : public Clock {
-public:
-    double TimeOfDay() override;
-    std::uint32_t TickCount() override;
-};
-
-// Step time in clock units: 10^11 units make a day, one unit is 0.864 µs.
-std::int64_t StepTime(double t0, double t1);
-
-// A step time as the results table shows it: three blanks, units / 1000 in
-// the general decimal form with the given separator, " ms".
-std::string StepTimeText(long double units, char decimalSeparator);
-
-// Clock units per second.
-inline constexpr double kUnitsPerSecond = 1e11 / 86400.0;
 
 }  // namespace tempest

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/error.h"
+#include "common/error.h"
 
 namespace tempest {
 

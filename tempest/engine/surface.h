@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "widgets/colour.h"
+#include "common/colour.h"
 
 namespace tempest {
 

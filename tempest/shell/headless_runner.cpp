@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "engine/benchmark_data.h"
-#include "engine/clock.h"
-#include "engine/cpu_test.h"
-#include "engine/system_test.h"
+#include "engine/cpu_suite.h"
+#include "engine/step_time.h"
+#include "engine/system_suite.h"
+#include "records/records.h"
 #include "shell/console_pump.h"
 #include "shell/console_view.h"
-#include "shell/records.h"
 #include "shell/surface_png.h"
+#include "shell/system_clock.h"
 #include "sysinfo/json_text.h"
 
 namespace tempest {
@@ -102,10 +103,10 @@ void PrintJson(std::ostream& out, const SuiteOutcome& outcome) {
 // Runs the chosen suite; its score, or nothing when the user declined.
 std::optional<std::int32_t> RunSuite(Suite suite, const SuiteContext& context) {
     if (suite == Suite::CpuTest) {
-        CpuTest test(context);
+        CpuSuite test(context);
         return test.Run() ? std::optional(test.Score()) : std::nullopt;
     }
-    SystemTest test(context);
+    SystemSuite test(context);
     return test.Run() ? std::optional(test.Score()) : std::nullopt;
 }
 

@@ -4,9 +4,9 @@
 #include <new>
 #include <string>
 
-#include "engine/error.h"
+#include "common/error.h"
+#include "records/records.h"
 #include "shell/headless_runner.h"
-#include "shell/records.h"
 #include "sysinfo/system_info_report.h"
 
 namespace {

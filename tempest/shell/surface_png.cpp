@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QString>
 
-#include "engine/error.h"
+#include "common/error.h"
 #include "engine/surface.h"
 
 namespace tempest {

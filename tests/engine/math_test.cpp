@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "engine/clock.h"
-#include "engine/cpu_test.h"
+#include "engine/cpu_suite.h"
 #include "engine/extended_math.h"
+#include "engine/step_time.h"
 
 namespace tempest {
 namespace {

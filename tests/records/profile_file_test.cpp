@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "engine/error.h"
-#include "shell/profile_file.h"
+#include "common/error.h"
+#include "records/profile_file.h"
 
 namespace tempest {
 namespace {

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "shell/profile_file.h"
-#include "shell/records.h"
+#include "records/profile_file.h"
+#include "records/records.h"
 
 namespace tempest {
 namespace {
@@ -31,13 +31,13 @@ protected:
 
 TEST_F(RecordsTest, OnlyAStrictlyGreaterScoreIsStored) {
     EXPECT_EQ(ReadRecord(path_, kCpuRecordKey), -512);
-    EXPECT_TRUE(StoreIfNewRecord(path_, kCpuRecordKey, 9500));
+    EXPECT_TRUE(StoreIfNewCpuRecord(path_, 9500));
     EXPECT_EQ(ProfileFile(path_).ReadInteger("results", "cput", 0), 40048);
     const auto written = std::filesystem::last_write_time(path_);
-    EXPECT_FALSE(StoreIfNewRecord(path_, kCpuRecordKey, 9500));
-    EXPECT_FALSE(StoreIfNewRecord(path_, kCpuRecordKey, 12));
+    EXPECT_FALSE(StoreIfNewCpuRecord(path_, 9500));
+    EXPECT_FALSE(StoreIfNewCpuRecord(path_, 12));
     EXPECT_EQ(std::filesystem::last_write_time(path_), written);
-    EXPECT_TRUE(StoreIfNewRecord(path_, kCpuRecordKey, 9501));
+    EXPECT_TRUE(StoreIfNewCpuRecord(path_, 9501));
     EXPECT_EQ(ReadRecord(path_, kCpuRecordKey), 9501);
 }
 

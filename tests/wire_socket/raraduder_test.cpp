@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "deadline.h"
 #include "echo_port.h"
 #include "loopback_peer.h"
 #include "rtl/application.h"
@@ -209,18 +211,59 @@ TEST(ReadLn, LeavesTheRestInTheSocket) {
     EXPECT_GE(readNotifications, 1);
 }
 
-TEST(ReadLn, PeerCloseWithUnreadDataKeepsItReadable) {
-    Connected c([](PeerConnection& peer) {
+TEST(ReadLn, PeerCloseWithUnreadDataKeepsItReadableAndClosesOnceItIsRead) {
+    std::atomic<bool> peerClosed{false};
+    Connected c([&](PeerConnection& peer) {
         peer.Send("first\nsecond\n");
         peer.Close();
+        peerClosed = true;
     });
-    std::this_thread::sleep_for(100ms);
-    // Let the close notification arrive while the data is still pending.
+    int disconnects = 0;
+    int reads = 0;
+    c.socket.OnDisconnect = [&](TComponent*) { ++disconnects; };
+    c.socket.OnDataReady = [&](TComponent*) { ++reads; };
+    // Let the peer's close be seen while its data is still pending.
+    ASSERT_TRUE(PumpUntil([&] { return peerClosed && reads > 0; }));
     for (int i = 0; i < 20; ++i) Application().ProcessMessages();
     EXPECT_TRUE(c.socket.Connected);
     EXPECT_EQ(c.socket.ReadLn(), "first\n");
     EXPECT_EQ(c.socket.ReadLn(), "second\n");
+    EXPECT_TRUE(PumpUntil([&] { return !c.socket.Connected; })) << "the close comes once nothing is left";
+    for (int i = 0; i < 20; ++i) Application().ProcessMessages();
+    EXPECT_EQ(disconnects, 1);
     EXPECT_EQ(c.socket.ReadLn(), "") << "the end of the connection reads as an empty line";
+}
+
+TEST(Read, WaitsForTheCountWithoutSpinningAndEndsOnPeerClose) {
+    const struct {
+        const char* name;
+        std::vector<std::string> parts;
+        bool closeAfter;
+        const char* expected;
+    } cases[] = {
+        {"count arrives in two parts", {"abcd", "efghijklmnop"}, false, "abcdefghijklmnop"},
+        {"peer closes after fewer bytes", {"abcd"}, true, "abcd"},
+        {"peer closes having sent nothing", {}, true, ""},
+    };
+    for (const auto& k : cases) {
+        Connected c([&](PeerConnection& peer) {
+            for (const std::string& part : k.parts) {
+                peer.Send(part);
+                peer.Pause(150);
+            }
+            if (k.closeAfter)
+                peer.Close();
+            else
+                peer.ReadUntilClosed();
+        });
+        int reads = 0;
+        c.socket.OnDataReady = [&](TComponent*) { ++reads; };
+        CancelAfter deadline(c.socket);
+        EXPECT_EQ(c.socket.Read(16), k.expected) << k.name;
+        EXPECT_FALSE(deadline.fired) << k.name;
+        // A spinning wait sees a read notification on every pass.
+        EXPECT_LE(reads, 2 * static_cast<int>(k.parts.size()) + 2) << k.name;
+    }
 }
 
 TEST(ReadLn, LineLongerThanTheBufferIsARangeError) {
@@ -304,6 +347,29 @@ TEST(Write, TimeOutEndsASendThePeerNeverReads) {
     EXPECT_TRUE(c.socket.TimedOut);
 }
 
+TEST(Write, HandlersRunWhileTheSendQueueIsFullCannotOverwriteUnsentBytes) {
+    constexpr int kBlocks = 200;
+    constexpr std::size_t kBlockSize = 60000;
+    std::string received;
+    {
+        Connected c([&](PeerConnection& peer) {
+            // Data for the client's read handler, then a full send queue for a while.
+            peer.Send(std::string(kBlockSize, 'x'));
+            peer.Pause(300);
+            received = peer.ReadAtLeast(kBlocks * kBlockSize, 20000);
+        });
+        int handlerReads = 0;
+        // The handler reads into the component's buffer while a Write waits.
+        c.socket.OnDataReady = [&](TComponent*) { handlerReads += !c.socket.Read(0).empty(); };
+        for (int i = 0; i < kBlocks; ++i) c.socket.Write(std::string(kBlockSize, static_cast<char>('a' + i % 26)));
+        EXPECT_GE(handlerReads, 1);
+    }
+    ASSERT_EQ(received.size(), kBlocks * kBlockSize);
+    for (int i = 0; i < kBlocks; ++i)
+        ASSERT_EQ(received.substr(i * kBlockSize, kBlockSize), std::string(kBlockSize, static_cast<char>('a' + i % 26)))
+            << "block " << i;
+}
+
 TEST(Capture, StreamLimitZeroReceivesNothingAndMinusOneMakesOnePass) {
     Connected c([](PeerConnection& peer) {
         peer.Send("0123456789");
@@ -350,18 +416,25 @@ TEST(Capture, FileTimeOutLimitsTheWholeCaptureWhileDataKeepsArriving) {
     std::remove(path.c_str());
 }
 
-TEST(Capture, AppendFileEndsWhenThePeerClosesRightAfterSending) {
+TEST(Capture, AppendFileEndsByTheCloseNotificationWhenThePeerClosesRightAfterSending) {
     const std::string path = TempPath("append");
     std::ofstream(path, std::ios::binary) << "old:";
-    Connected c([](PeerConnection& peer) {
+    std::atomic<bool> peerClosed{false};
+    Connected c([&](PeerConnection& peer) {
         peer.Send("new data");
         peer.Close();
+        peerClosed = true;
     });
-    std::this_thread::sleep_for(100ms);
-    // The close notification comes while the data is pending, so Connected stays set.
+    int disconnects = 0;
+    c.socket.OnDisconnect = [&](TComponent*) { ++disconnects; };
+    ASSERT_TRUE(PumpUntil([&] { return peerClosed.load(); }));
     for (int i = 0; i < 20; ++i) Application().ProcessMessages();
-    ASSERT_TRUE(c.socket.Connected);
+    ASSERT_TRUE(c.socket.Connected) << "data is pending: no close yet";
+    CancelAfter deadline(c.socket);
     c.socket.AppendFile(path);
+    EXPECT_FALSE(deadline.fired);
+    EXPECT_FALSE(c.socket.Connected);
+    EXPECT_EQ(disconnects, 1);
     EXPECT_EQ(ReadWholeFile(path), "old:new data");
     std::remove(path.c_str());
 }

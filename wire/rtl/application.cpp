@@ -21,6 +21,8 @@ constexpr int kRunIdleMs = 100;
 
 void TApplication::ProcessMessages() { detail::PumpOnce(kProcessMessagesIdleMs, kProcessMessagesWatchingIdleMs); }
 
+void TApplication::ProcessPendingMessages() { detail::PumpOnce(0, 0); }
+
 void TApplication::Run() {
     terminated_ = false;
     while (!terminated_) detail::PumpOnce(kRunIdleMs, kRunIdleMs);

@@ -21,6 +21,9 @@ public:
     // empty, a timer or a posted message, so a loop that calls it again and
     // again stays cheap while nothing happens, and still sees a reply at once.
     void ProcessMessages();
+    // Dispatches the messages pending now and returns without waiting: the
+    // step for a loop that still has work of its own (a transfer in progress).
+    void ProcessPendingMessages();
     // Waits for messages and dispatches them until Terminate.
     void Run();
     void Terminate() { terminated_ = true; }

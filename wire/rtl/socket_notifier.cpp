@@ -29,7 +29,8 @@ struct SocketState {
     bool connecting = false;
     bool connected = false;
     bool listening = false;
-    bool peerClosed = false;  // no more data can arrive; FD_CLOSE went out if asked for
+    bool peerClosed = false;  // no more data can arrive
+    int closeError = 0;       // the socket layer's error number for FD_CLOSE
 };
 
 struct Table {
@@ -43,7 +44,18 @@ Table& TheTable() {
     return table;
 }
 
-thread_local std::vector<int> emptyReceives;
+// Sockets the calling thread found empty (POLLIN) or full (POLLOUT): its next
+// idle wait also ends when they become ready.
+thread_local std::vector<pollfd> awaitedReady;
+
+void AwaitReady(int fd, short events) {
+    for (pollfd& p : awaitedReady)
+        if (p.fd == fd) {
+            p.events |= events;
+            return;
+        }
+    awaitedReady.push_back(pollfd{fd, events, 0});
+}
 
 int PendingBytes(int fd) {
     int pending = 0;
@@ -95,8 +107,21 @@ void Translate(SocketState& state, int fd, short revents) {
     if (revents & (POLLRDHUP | POLLHUP | POLLERR)) {
         const int error = SocketError(fd);
         state.peerClosed = true;
-        PostEvent(state, fd, FD_CLOSE, error == 0 ? 0 : ErrorFromErrno(error));
+        state.closeError = error == 0 ? 0 : ErrorFromErrno(error);
+        // An orderly close waits until the data before it has been read; a reset
+        // has nothing left to read.
+        if (error != 0 || PendingBytes(fd) == 0) PostEvent(state, fd, FD_CLOSE, state.closeError);
     }
+}
+
+// After the peer closed the descriptor would report end-of-file forever, so it
+// is not polled: data left behind is announced again after each receive, and
+// the close once nothing is left.
+void AnnouncePeerClosed(SocketState& state, int fd) {
+    if (PendingBytes(fd) > 0)
+        PostEvent(state, fd, FD_READ, 0);
+    else
+        PostEvent(state, fd, FD_CLOSE, state.closeError);
 }
 
 }  // namespace
@@ -164,9 +189,9 @@ int SelectNotifications(int fd, HWND window, std::uint32_t msg, long mask) {
     return 0;
 }
 
-void NoteReceiveWouldBlock(int fd) {
-    if (std::find(emptyReceives.begin(), emptyReceives.end(), fd) == emptyReceives.end()) emptyReceives.push_back(fd);
-}
+void NoteReceiveWouldBlock(int fd) { AwaitReady(fd, POLLIN | POLLRDHUP); }
+
+void NoteSendWouldBlock(int fd) { AwaitReady(fd, POLLOUT); }
 
 bool IsNonBlocking(int fd) {
     const int flags = fcntl(fd, F_GETFL);
@@ -185,9 +210,7 @@ int CollectSocketEvents(ThreadQueue& queue, int timeoutMs) {
         std::lock_guard lock(t.mutex);
         for (auto& [fd, state] : t.sockets) {
             if (state.owner.get() != &queue) continue;
-            // After the peer closed, data left behind is announced without polling:
-            // the descriptor would report end-of-file forever.
-            if (state.peerClosed && PendingBytes(fd) > 0) PostEvent(state, fd, FD_READ, 0);
+            if (state.peerClosed) AnnouncePeerClosed(state, fd);
             const short events = WantedEvents(state);
             if (events == 0) continue;
             fds.push_back(pollfd{fd, events, 0});
@@ -197,12 +220,12 @@ int CollectSocketEvents(ThreadQueue& queue, int timeoutMs) {
     if (timeoutMs != 0 && !queue.Empty()) timeoutMs = 0;
     const std::size_t wakeAt = fds.size();
     fds.push_back(pollfd{queue.WakeDescriptor(), POLLIN, 0});
-    const int watching = static_cast<int>(watched.size() + emptyReceives.size());
+    const int watching = static_cast<int>(watched.size() + awaitedReady.size());
     if (timeoutMs != 0) {
         // Only to end the wait: what arrives there is announced to the
         // socket's own window by its own thread.
-        for (int fd : emptyReceives) fds.push_back(pollfd{fd, POLLIN, 0});
-        emptyReceives.clear();
+        fds.insert(fds.end(), awaitedReady.begin(), awaitedReady.end());
+        awaitedReady.clear();
     }
     const int ready = poll(fds.data(), fds.size(), timeoutMs);
     if (fds[wakeAt].revents & POLLIN) queue.ClearWake();

@@ -19,11 +19,13 @@ bool IsNonBlocking(int fd);
 // ends when data arrives there, even if the socket's window belongs to
 // another thread.
 void NoteReceiveWouldBlock(int fd);
+// The same for a send that found the socket's send queue full.
+void NoteSendWouldBlock(int fd);
 
 // Posts the notifications that are due for the sockets whose window belongs
 // to this queue's thread. Waits up to timeoutMs (0: not at all) for one of
-// them, for the queue's wake descriptor, or (when waiting) for data on the
-// sockets this thread found empty. Returns how many sockets it watched.
+// them, for the queue's wake descriptor, or (when waiting) for the sockets
+// this thread found empty or full to become ready. Returns how many sockets it watched.
 int CollectSocketEvents(ThreadQueue& queue, int timeoutMs);
 
 }  // namespace cvwire::detail

@@ -7,6 +7,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -137,7 +138,9 @@ SOCKET Accept(SOCKET s, SockAddrIn* peer) {
 int Send(SOCKET s, const void* data, int length) {
     if (!Started()) return SOCKET_ERROR;
     const ssize_t sent = send(s, data, static_cast<std::size_t>(length), MSG_NOSIGNAL);
-    return sent >= 0 ? static_cast<int>(sent) : FailFromErrno();
+    if (sent >= 0) return static_cast<int>(sent);
+    if (errno == EWOULDBLOCK || errno == EAGAIN) detail::NoteSendWouldBlock(s);
+    return FailFromErrno();
 }
 
 int Recv(SOCKET s, void* buffer, int length, bool peek) {
@@ -155,6 +158,16 @@ int SetLinger(SOCKET s, bool on, std::uint16_t seconds) {
     if (!Started()) return SOCKET_ERROR;
     const linger value{on ? 1 : 0, seconds};
     return setsockopt(s, SOL_SOCKET, SO_LINGER, &value, sizeof value) == 0 ? 0 : FailFromErrno();
+}
+
+int SetReceiveLowWater(SOCKET s, int bytes) {
+    if (!Started()) return SOCKET_ERROR;
+    return setsockopt(s, SOL_SOCKET, SO_RCVLOWAT, &bytes, sizeof bytes) == 0 ? 0 : FailFromErrno();
+}
+
+bool PeerClosed(SOCKET s) {
+    pollfd p{s, POLLRDHUP, 0};
+    return poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 int GetSockName(SOCKET s, SockAddrIn& address) {

@@ -73,6 +73,12 @@ CVWIRE_API int Send(SOCKET s, const void* data, int length);
 // peer closed. Re-enables FD_READ.
 CVWIRE_API int Recv(SOCKET s, void* buffer, int length, bool peek = false);
 CVWIRE_API int SetLinger(SOCKET s, bool on, std::uint16_t seconds);
+// FD_READ (and readiness) only once at least bytes are pending; 1 restores the
+// usual behaviour. A peer close is reported regardless.
+CVWIRE_API int SetReceiveLowWater(SOCKET s, int bytes);
+// True when the peer has closed its side (or the connection failed), so no
+// more data will arrive beyond what is pending.
+CVWIRE_API bool PeerClosed(SOCKET s);
 CVWIRE_API int GetSockName(SOCKET s, SockAddrIn& address);
 CVWIRE_API int GetHostName(std::string& name);
 // Blocking lookup of a name's IPv4 addresses (network order).

@@ -102,7 +102,8 @@ void TRaraduder::InitWinsock() {
     }
     try {
         Socket = static_cast<std::uint16_t>(CheckRange<int>(made, 0, kNoSocket - 1));
-        winsock::SetLinger(Socket, true, 0);
+        // No zero linger: a close with a reset would throw away what the peer
+        // has not yet taken, the tail of every upload among it.
         RegisterNotifications(Socket);
     } catch (...) {
         winsock::CloseSocket(made);
@@ -126,6 +127,8 @@ std::uint16_t TRaraduder::NewSocket() {
 }
 
 void TRaraduder::ProcessMessages() { Application().ProcessMessages(); }
+
+void TRaraduder::ProcessPendingMessages() { Application().ProcessPendingMessages(); }
 
 void TRaraduder::WaitSleeping(const std::function<bool()>& done) {
     while (!done()) {

@@ -151,7 +151,10 @@ public:
 
 protected:
     void InitWinsock();
+    // One pump step that may wait briefly for something to happen.
     void ProcessMessages();
+    // One pump step that does not wait, for loops that still have work.
+    void ProcessPendingMessages();
     // Clears Canceled, calls OnAbortResume and raises EAbortError with text.
     [[noreturn]] void AbortEnding(const char* text);
 
@@ -162,6 +165,9 @@ protected:
 private:
     // Sends one chunk as SendFile and SendStream do; false when a send moved nothing.
     bool SendChunk(const char* data, int length);
+    // Handlers run by a pump may use Buffer: before pumping with bytes of it
+    // still unsent, they move to store. Returns where the unsent bytes are now.
+    const char* KeepOutOfBuffer(const char* unsent, std::size_t length, std::string& store);
     // The receive loop shared by CaptureFile, CaptureStream and CaptureString.
     void CaptureLoop(const std::function<void(const char*, int)>& sink, const std::function<bool()>& full,
                      bool onePass);

@@ -1,5 +1,7 @@
 // The send, receive, listen and accept operations of the socket component.
 #include <cstring>
+#include <functional>
+#include <string>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -37,6 +39,15 @@ private:
 
 }  // namespace
 
+const char* TRaraduder::KeepOutOfBuffer(const char* unsent, std::size_t length, std::string& store) {
+    const std::less<const char*> before;
+    const char* begin = Buffer.get();
+    const bool inBuffer = !before(unsent, begin) && before(unsent, begin + kBufferSize + 1);
+    if (!inBuffer) return unsent;
+    store.assign(unsent, length);
+    return store.data();
+}
+
 void TRaraduder::SendBuffer(const char* text, std::uint16_t length) {
     StatusMessage(4, "Puffer senden");
     TimerGuard timer(*this);
@@ -44,13 +55,15 @@ void TRaraduder::SendBuffer(const char* text, std::uint16_t length) {
         std::size_t remaining = length;
         if (remaining == 0) remaining = CheckRange<std::size_t>(std::strlen(text), 0, 65535);
         const char* next = text;
+        std::string unsent;
         while (remaining > 0 && !Canceled) {
             const int sent = winsock::Send(Socket, next, static_cast<int>(remaining));
             if (sent == 0) break;
             if (sent < 0) {
                 std::string message;
                 ErrorManager(WSAEWOULDBLOCK, message);
-                // A full send queue: let the time-out and Cancel arrive while waiting.
+                // A full send queue: wait for room while the time-out and Cancel can arrive.
+                next = KeepOutOfBuffer(next, remaining, unsent);
                 ProcessMessages();
                 continue;
             }
@@ -75,19 +88,27 @@ void TRaraduder::Writeln(const std::string& text) {
 }
 
 bool TRaraduder::SendChunk(const char* data, int length) {
+    std::string unsent;
     while (length > 0) {
         const int sent = winsock::Send(Socket, data, length);
         if (sent == 0) return false;
+        bool full = false;
         if (sent < 0) {
             std::string message;
             ErrorManager(WSAEWOULDBLOCK, message);
+            full = true;
         } else {
             data += sent;
             length -= sent;
             BytesSent += sent;
             if (OnPacketSent) OnPacketSent(this);
         }
-        ProcessMessages();
+        data = KeepOutOfBuffer(data, static_cast<std::size_t>(length), unsent);
+        // Only a full send queue is a reason to wait.
+        if (full)
+            ProcessMessages();
+        else
+            ProcessPendingMessages();
         if (Canceled) break;
     }
     return true;
@@ -139,16 +160,28 @@ std::string TRaraduder::Read(std::uint16_t count) {
     } else {
         for (;;) {
             const int peeked = winsock::Recv(Socket, Buffer.get(), kBufferSize, true);
-            if (peeked == 0) return "";
+            if (peeked == 0) {
+                winsock::SetReceiveLowWater(Socket, 1);
+                return "";
+            }
             if (peeked < 0) {
+                // A close handled while waiting took the connection: it ended normally.
+                if (winsock::GetLastError() == WSAENOTCONN) return "";
                 std::string message;
                 ErrorManager(WSAEWOULDBLOCK, message);
             } else if (peeked >= count) {
                 break;
+            } else if (winsock::PeerClosed(Socket)) {
+                // Nothing more will come: the read ends with what arrived.
+                count = static_cast<std::uint16_t>(peeked);
+                break;
             }
+            // Sleep in the pump until the whole count is there, not at every byte.
+            winsock::SetReceiveLowWater(Socket, count);
             ProcessMessages();
             if (Canceled) break;
         }
+        winsock::SetReceiveLowWater(Socket, 1);
     }
     if (Canceled) AbortEnding(kSendAborted);
     const int got = winsock::Recv(Socket, Buffer.get(), count);
@@ -222,10 +255,6 @@ void TRaraduder::AppendFile(const std::string& fileName) {
         } else if (got < 0) {
             std::string message;
             ErrorManager(WSAEWOULDBLOCK, message);
-        } else {
-            // The peer closed: nothing more can arrive, even when the close
-            // notification came while data was still pending and left Connected set.
-            break;
         }
         ProcessMessages();
     }

@@ -10,9 +10,9 @@ namespace tempest {
 inline constexpr int kCpuSteps = 12;
 
 // The "CPU-Test": twelve kernels, each timed, a weighted geometric mean as score.
-class CpuTest {
+class CpuSuite {
 public:
-    explicit CpuTest(SuiteContext context) : context_(context) {}
+    explicit CpuSuite(SuiteContext context) : context_(context) {}
 
     // The whole run behind the "CPU-Test" button; false when the user
     // declined to start. Errors propagate unhandled.

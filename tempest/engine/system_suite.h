@@ -12,9 +12,9 @@ inline constexpr int kSystemSteps = 11;
 
 // The "Systemtest": eleven steps, each on its own page with waits around it;
 // the score is 10^12 over the sum of the step times.
-class SystemTest {
+class SystemSuite {
 public:
-    explicit SystemTest(SuiteContext context);
+    explicit SystemSuite(SuiteContext context);
 
     // The whole run behind the "Systemtest" button; false when the user
     // declined to start. Errors propagate unhandled.

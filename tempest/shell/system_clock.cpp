@@ -1,8 +1,6 @@
-#include "engine/clock.h"
+#include "shell/system_clock.h"
 
-#include <ctime>
-
-#include "engine/extended_math.h"
+#include <time.h>
 
 namespace tempest {
 
@@ -22,14 +20,6 @@ std::uint32_t SystemClock::TickCount() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return std::uint32_t(std::uint64_t(now.tv_sec) * 1000u + std::uint64_t(now.tv_nsec) / 1000000u);
-}
-
-std::int64_t StepTime(double t0, double t1) {
-    return std::int64_t((static_cast<long double>(t1) - t0) * 1e11L);
-}
-
-std::string StepTimeText(long double units, char decimalSeparator) {
-    return "   " + FormatGeneral(units / 1000, decimalSeparator) + " ms";
 }
 
 }  // namespace tempest

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/benchmark_data.h"
-#include "engine/cpu_test.h"
-#include "shell/profile_file.h"
+#include "engine/cpu_suite.h"
+#include "records/profile_file.h"
 #include "spy_view.h"
 
 namespace tempest {
@@ -41,7 +41,7 @@ protected:
                                   r.view.table.cells.size(), r.data.SortArray, r.view.paintBox1.Pixels()});
         };
         r.view.separator = ',';
-        CpuTest test({r.view, r.data, r.clock, r.pump, r.recordsFile});
+        CpuSuite test({r.view, r.data, r.clock, r.pump, r.recordsFile});
         r.ran = test.Run();
         r.times = test.StepTimes();
     }
@@ -150,7 +150,7 @@ TEST(CpuTestDeclined, AnsweringNoChangesNothingButBarsAndResult) {
     ScriptedClock clock;
     CountingPump pump;
     const auto file = FreshRecordsFile("declined.ini");
-    CpuTest test({view, data, clock, pump, file});
+    CpuSuite test({view, data, clock, pump, file});
     EXPECT_FALSE(test.Run());
     EXPECT_EQ(view.bar1.position, 0);
     EXPECT_EQ(view.bar2.position, 0);

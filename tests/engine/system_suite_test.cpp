@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "common/error.h"
 #include "engine/benchmark_data.h"
-#include "engine/error.h"
-#include "engine/system_test.h"
-#include "shell/profile_file.h"
+#include "engine/system_suite.h"
+#include "records/profile_file.h"
 #include "spy_view.h"
 
 namespace tempest {
@@ -66,7 +66,7 @@ protected:
             }
             atStart = !atStart;
         };
-        SystemTest test({r.view, r.data, r.clock, r.pump, r.recordsFile});
+        SystemSuite test({r.view, r.data, r.clock, r.pump, r.recordsFile});
         r.ran = test.Run();
         r.times = test.StepTimes();
     }
@@ -179,7 +179,7 @@ TEST(SystemTestDeclined, AnsweringNoChangesNothingAtAll) {
     ScriptedClock clock;
     CountingPump pump;
     const auto file = FreshRecordsFile("system_declined.ini");
-    SystemTest test({view, data, clock, pump, file});
+    SystemSuite test({view, data, clock, pump, file});
     EXPECT_FALSE(test.Run());
     EXPECT_EQ(view.bar1.position, 33);
     EXPECT_EQ(view.bar2.position, 5);

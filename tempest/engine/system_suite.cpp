@@ -1,4 +1,4 @@
-#include "engine/system_test.h"
+#include "engine/system_suite.h"
 
 #include <string>
 
@@ -12,17 +12,17 @@
 #include "engine/pump.h"
 #include "engine/recursion_kernels.h"
 #include "engine/sorts.h"
+#include "engine/step_time.h"
 #include "engine/surface.h"
 #include "engine/test_view.h"
 #include "engine/wave_tak.h"
-#include "shell/profile_file.h"
-#include "shell/records.h"
+#include "records/records.h"
 
 namespace tempest {
 
 namespace {
 
-using Action = void (*)(SystemTest&);
+using Action = void (*)(SystemSuite&);
 
 struct SystemStep {
     const char* name;
@@ -33,18 +33,18 @@ struct SystemStep {
     Drawing drawing;
 };
 
-TestView& View(SystemTest& run) { return run.Context().view; }
-ProgressBar& Bar(SystemTest& run) { return View(run).ProgressBar1(); }
-BenchmarkData& Data(SystemTest& run) { return run.Context().data; }
+TestView& View(SystemSuite& run) { return run.Context().view; }
+ProgressBar& Bar(SystemSuite& run) { return View(run).ProgressBar1(); }
+BenchmarkData& Data(SystemSuite& run) { return run.Context().data; }
 
 // The five drawing steps on PaintBox2 share their page and caption.
-void ShowDrawingPage(SystemTest& run, const char* caption) {
+void ShowDrawingPage(SystemSuite& run, const char* caption) {
     View(run).PageLabel(45).SetText(caption);
     View(run).ShowPage(Page::syspb);
 }
 
 // TECsort I and III: a clean surface, a bar over all 40,000 elements, fresh data.
-void PrepareBarSort(SystemTest& run, const char* caption, const char* status) {
+void PrepareBarSort(SystemSuite& run, const char* caption, const char* status) {
     ShowDrawingPage(run, caption);
     Bar(run).SetPosition(0);
     Bar(run).SetMaximum(40000);
@@ -56,15 +56,15 @@ void PrepareBarSort(SystemTest& run, const char* caption, const char* status) {
 
 const SystemStep kSteps[kSystemSteps] = {
     {"fiTE",
-     [](SystemTest& run) {
+     [](SystemSuite& run) {
          run.Status("1/11 - fiTE");
          run.Wait(2000);
          Bar(run).SetPosition(200);
      },
-     [](SystemTest& run) { View(run).PageLabel(38).SetText("Ergebnis: " + std::to_string(Fibonacci(42))); },
-     [](SystemTest& run) { Bar(run).SetPosition(1000); }, 2000, Drawing::none},
+     [](SystemSuite& run) { View(run).PageLabel(38).SetText("Ergebnis: " + std::to_string(Fibonacci(42))); },
+     [](SystemSuite& run) { Bar(run).SetPosition(1000); }, 2000, Drawing::none},
     {"TriPAS",
-     [](SystemTest& run) {
+     [](SystemSuite& run) {
          TestView& view = View(run);
          view.ShowPage(Page::tripas);
          view.PageLabel(30).SetText("Reihe: 0");
@@ -76,14 +76,14 @@ const SystemStep kSteps[kSystemSteps] = {
          run.Wait(6000);
          Bar(run).SetPosition(450);
      },
-     [](SystemTest& run) { View(run).PageLabel(33).SetText(std::to_string(Binomial(30, 15))); },
-     [](SystemTest& run) {
+     [](SystemSuite& run) { View(run).PageLabel(33).SetText(std::to_string(Binomial(30, 15))); },
+     [](SystemSuite& run) {
          View(run).PageLabel(33).SetVisible(true);
          Bar(run).SetPosition(1000);
      },
      2000, Drawing::none},
     {"PrimeE",
-     [](SystemTest& run) {
+     [](SystemSuite& run) {
          TestView& view = View(run);
          view.ShowPage(Page::prime);
          view.TestListBox(16).Clear();
@@ -95,15 +95,15 @@ const SystemStep kSteps[kSystemSteps] = {
          Bar(run).SetPosition(0);
          run.Wait(2000);
      },
-     [](SystemTest& run) { PrimeListing(View(run).TestListBox(16), View(run).TestListBox(17), Bar(run)); },
-     [](SystemTest& run) {
+     [](SystemSuite& run) { PrimeListing(View(run).TestListBox(16), View(run).TestListBox(17), Bar(run)); },
+     [](SystemSuite& run) {
          View(run).TestListBox(17).SelectLastLine();
          View(run).TestListBox(16).SelectLastLine();
          View(run).PageLabel(43).SetVisible(true);
      },
      2000, Drawing::none},
     {"MatiX",
-     [](SystemTest& run) {
+     [](SystemSuite& run) {
          TestView& view = View(run);
          view.ShowPage(Page::matix);
          for (int list = 1; list <= 15; ++list) view.TestListBox(list).Clear();
@@ -114,9 +114,9 @@ const SystemStep kSteps[kSystemSteps] = {
          run.Animations().StartMatix();
          run.Wait(6000);
      },
-     [](SystemTest& run) { MatrixMultiply(Data(run), Bar(run)); }, nullptr, 2800, Drawing::none},
+     [](SystemSuite& run) { MatrixMultiply(Data(run), Bar(run)); }, nullptr, 2800, Drawing::none},
     {"LupinX",
-     [](SystemTest& run) {
+     [](SystemSuite& run) {
          View(run).PageLabel(45).SetText("LupinX");
          View(run).ShowPage(Page::cpupb);
          Bar(run).SetPosition(0);
@@ -124,12 +124,12 @@ const SystemStep kSteps[kSystemSteps] = {
          run.Status("5/11 - LupinX");
          run.Wait(100);
      },
-     [](SystemTest& run) { DrawLoops(View(run).PaintBox1(), Bar(run)); }, nullptr, 2000, Drawing::paintBox1},
+     [](SystemSuite& run) { DrawLoops(View(run).PaintBox1(), Bar(run)); }, nullptr, 2000, Drawing::paintBox1},
     {"TECsort I",
-     [](SystemTest& run) { PrepareBarSort(run, "TECsort I", "6/11 - TECsort I"); },
-     [](SystemTest& run) { BubbleSortDrawn(Data(run), View(run).PaintBox2(), Bar(run)); }, nullptr, 2000, Drawing::paintBox2},
+     [](SystemSuite& run) { PrepareBarSort(run, "TECsort I", "6/11 - TECsort I"); },
+     [](SystemSuite& run) { BubbleSortDrawn(Data(run), View(run).PaintBox2(), Bar(run)); }, nullptr, 2000, Drawing::paintBox2},
     {"TECsort II",
-     [](SystemTest& run) {
+     [](SystemSuite& run) {
          View(run).PageLabel(45).SetText("TECsort II");
          View(run).Repaint(View(run).PaintBox2());
          View(run).ShowPage(Page::syspb);
@@ -139,38 +139,38 @@ const SystemStep kSteps[kSystemSteps] = {
          Bar(run).SetPosition(5000);
          FillSortArray(Data(run));
      },
-     [](SystemTest& run) {
+     [](SystemSuite& run) {
          QuickSortDrawn(Data(run), View(run).PaintBox2(), 1, kSortSize);
          InvertImage(View(run).PaintBox2());
      },
-     [](SystemTest& run) { Bar(run).SetPosition(40000); }, 2000, Drawing::paintBox2},
+     [](SystemSuite& run) { Bar(run).SetPosition(40000); }, 2000, Drawing::paintBox2},
     {"TECsort III",
-     [](SystemTest& run) { PrepareBarSort(run, "TECsort III", "8/11 - TECsort III"); },
-     [](SystemTest& run) { StraightInsertionDrawn(Data(run), View(run).PaintBox2(), Bar(run)); }, nullptr, 2000,
+     [](SystemSuite& run) { PrepareBarSort(run, "TECsort III", "8/11 - TECsort III"); },
+     [](SystemSuite& run) { StraightInsertionDrawn(Data(run), View(run).PaintBox2(), Bar(run)); }, nullptr, 2000,
      Drawing::paintBox2},
     {"FracM",
-     [](SystemTest& run) {
+     [](SystemSuite& run) {
          ShowDrawingPage(run, "FracM");
          run.Status("9/11 - FracM");
          run.Wait(100);
      },
-     [](SystemTest& run) { Mandelbrot(View(run).PaintBox2(), Bar(run)); }, nullptr, 2000, Drawing::paintBox2},
+     [](SystemSuite& run) { Mandelbrot(View(run).PaintBox2(), Bar(run)); }, nullptr, 2000, Drawing::paintBox2},
     {"FracJ",
-     [](SystemTest& run) {
+     [](SystemSuite& run) {
          ShowDrawingPage(run, "FracJ");
          run.Status("10/11 - FracJ");
          run.Wait(100);
      },
-     [](SystemTest& run) { Julia(View(run).PaintBox2(), Bar(run)); }, nullptr, 2000, Drawing::paintBox2},
+     [](SystemSuite& run) { Julia(View(run).PaintBox2(), Bar(run)); }, nullptr, 2000, Drawing::paintBox2},
     {"WaveTAK",
-     [](SystemTest& run) {
+     [](SystemSuite& run) {
          View(run).ShowPage(Page::systak);
          run.Status("11/11 - WaveTAK");
          Bar(run).SetPosition(0);
          Bar(run).SetMaximum(kWaveTakRounds);
          run.Wait(100);
      },
-     [](SystemTest& run) {
+     [](SystemSuite& run) {
          TestView& view = View(run);
          WaveTak(Bar(run), view.Gauge1(), view.LEDMeter2(), view.LEDMeter3(), view.LEDMeter4());
      },
@@ -179,15 +179,15 @@ const SystemStep kSteps[kSystemSteps] = {
 
 }  // namespace
 
-SystemTest::SystemTest(SuiteContext context) : context_(context), animations_(context.view, context.data) {}
+SystemSuite::SystemSuite(SuiteContext context) : context_(context), animations_(context.view, context.data) {}
 
-const char* SystemTest::StepName(int step) { return kSteps[step].name; }
+const char* SystemSuite::StepName(int step) { return kSteps[step].name; }
 
-void SystemTest::Wait(std::uint16_t ms) { Delay(context_.clock, context_.pump, ms); }
+void SystemSuite::Wait(std::uint16_t ms) { Delay(context_.clock, context_.pump, ms); }
 
-void SystemTest::Status(const char* text) { context_.view.Label3().SetText(text); }
+void SystemSuite::Status(const char* text) { context_.view.Label3().SetText(text); }
 
-bool SystemTest::Run() {
+bool SystemSuite::Run() {
     TestView& view = context_.view;
     if (!ConfirmTestStart(view)) return false;
     view.EnterBusyState();
@@ -226,9 +226,8 @@ std::int32_t ComputeSystemScore(TestView& view, const std::filesystem::path& rec
                                 const std::array<std::int32_t, kSystemSteps>& stepTimes) {
     const std::int32_t score = SystemScore(stepTimes);
     ShowResult(view, score);
-    if (StoreIfNewRecord(recordsFile, kSystemRecordKey, score)) {
+    if (StoreIfNewSystemRecord(recordsFile, score)) {
         view.Label9().SetText("Dein Rekord: " + std::to_string(score) + " teps");
-        ProfileFile(recordsFile).WriteInteger(kResultsSection, kSystemRecordCheckKey, score);
     }
     return score;
 }

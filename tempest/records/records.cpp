@@ -1,8 +1,8 @@
-#include "shell/records.h"
+#include "records/records.h"
 
 #include <cmath>
 
-#include "shell/profile_file.h"
+#include "records/profile_file.h"
 
 namespace tempest {
 
@@ -18,9 +18,23 @@ std::int32_t ReadRecord(const std::filesystem::path& file, const char* key) {
     return DecodeRecord(ProfileFile(file).ReadInteger(kResultsSection, key, 0));
 }
 
+namespace {
+
 bool StoreIfNewRecord(const std::filesystem::path& file, const char* key, std::int32_t score) {
     if (score <= ReadRecord(file, key)) return false;
     ProfileFile(file).WriteInteger(kResultsSection, key, EncodeRecord(score));
+    return true;
+}
+
+}  // namespace
+
+bool StoreIfNewCpuRecord(const std::filesystem::path& file, std::int32_t score) {
+    return StoreIfNewRecord(file, kCpuRecordKey, score);
+}
+
+bool StoreIfNewSystemRecord(const std::filesystem::path& file, std::int32_t score) {
+    if (!StoreIfNewRecord(file, kSystemRecordKey, score)) return false;
+    ProfileFile(file).WriteInteger(kResultsSection, kSystemRecordCheckKey, score);
     return true;
 }
 

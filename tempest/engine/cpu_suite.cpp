@@ -1,4 +1,4 @@
-#include "engine/cpu_test.h"
+#include "engine/cpu_suite.h"
 
 #include <cstdio>
 
@@ -13,9 +13,10 @@
 #include "engine/regula_falsi.h"
 #include "engine/sieve.h"
 #include "engine/sorts.h"
+#include "engine/step_time.h"
 #include "engine/surface.h"
 #include "engine/test_view.h"
-#include "shell/records.h"
+#include "records/records.h"
 
 namespace tempest {
 
@@ -95,9 +96,9 @@ std::string WeightText(long double weight) {
 
 }  // namespace
 
-const char* CpuTest::StepName(int step) { return kSteps[step].name; }
+const char* CpuSuite::StepName(int step) { return kSteps[step].name; }
 
-void CpuTest::PrepareCpuTable() {
+void CpuSuite::PrepareCpuTable() {
     TestView& view = context_.view;
     view.ShowPage(Page::cpumain);
     ResultsTable& table = view.StringGrid1();
@@ -113,7 +114,7 @@ void CpuTest::PrepareCpuTable() {
     table.HideSelection();
 }
 
-bool CpuTest::Run() {
+bool CpuSuite::Run() {
     TestView& view = context_.view;
     ProgressBar& bar = view.ProgressBar1();
     bar.SetPosition(0);
@@ -165,7 +166,7 @@ std::int32_t ComputeCpuScore(TestView& view, const std::filesystem::path& record
                              const std::array<long double, kCpuSteps>& stepTimes) {
     const std::int32_t score = CpuScore(stepTimes);
     ShowResult(view, score);
-    if (StoreIfNewRecord(recordsFile, kCpuRecordKey, score)) {
+    if (StoreIfNewCpuRecord(recordsFile, score)) {
         view.Label13().SetText("CPU-Test: " + std::to_string(score) + " teps");
     }
     return score;

@@ -1,4 +1,4 @@
-#include "shell/profile_file.h"
+#include "records/profile_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-#include "engine/error.h"
+#include "common/error.h"
 
 namespace tempest {
 

@@ -20,9 +20,11 @@ std::int32_t DecodeRecord(std::int32_t stored);
 // The decoded record under [results] key; a missing key gives −512.
 std::int32_t ReadRecord(const std::filesystem::path& file, const char* key);
 
-// Writes EncodeRecord(score) under [results] key when score is strictly
-// greater than the stored record; returns whether it did.
-bool StoreIfNewRecord(const std::filesystem::path& file, const char* key, std::int32_t score);
+// Each writes the encoded score when it is strictly greater than the stored
+// record and returns whether it did; the Systemtest record is followed by its
+// check value, the plain score.
+bool StoreIfNewCpuRecord(const std::filesystem::path& file, std::int32_t score);
+bool StoreIfNewSystemRecord(const std::filesystem::path& file, std::int32_t score);
 
 // The Systemtest record is valid when its decoding equals the check value.
 bool SystemRecordConsistent(const std::filesystem::path& file);
