@@ -625,6 +625,18 @@ TEST(FtpTransfers, ActiveAcceptEndsWithAnEarlyReplyOrTheTimeOut) {
     }
 }
 
+TEST(FtpTransfers, ActiveModeAcceptsOnlyTheServer) {
+    Session s;
+    FtpReply reply{"150 go\r\n", "from the server", "226 ok\r\n"};
+    reply.strangerFirst = true;
+    s.server.Transfer("RETR", reply);
+    s.Open();
+    s.ftp.Download("f", s.folder.File("f"));
+    EXPECT_EQ(ReadFile(s.folder.File("f")), "from the server");
+    const Commands sent = s.Close();
+    EXPECT_EQ(sent[2].substr(0, 15), "PORT 127,0,0,1,");
+}
+
 TEST(FtpTransfers, TheDataTimeOutIsAnIdleTimeOut) {
     Session s;
     FtpReply slow{"150 go\r\n", std::string(1000, 's'), "226 ok\r\n"};

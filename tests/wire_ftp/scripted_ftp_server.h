@@ -29,6 +29,7 @@ struct FtpReply {
     bool transfer = false;                // a data connection belongs to it
     bool connect = true;                  // false: no data connection; Final follows First
     int pauseMs = 0;                      // between the data's bytes, sent in ten pieces
+    bool strangerFirst = false;           // active mode: 127.0.0.2 connects to the port first
     std::string failedWrite = "426 Failure writing network stream.\r\n";  // when the client drops the data
 };
 
@@ -158,11 +159,32 @@ private:
         return ConnectToLoopback(activePort_);
     }
 
+    // Another address of the loopback network, as a host other than the server.
+    static int ConnectFromStranger(int port) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        from.sin_addr.s_addr = htonl(0x7F000002);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<std::uint16_t>(port));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0 &&
+            ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0)
+            return fd;
+        ::close(fd);
+        return -1;
+    }
+
     void RunTransfer(PeerConnection& control, const FtpReply& reply) {
         control.Send(reply.first);
         if (!reply.connect) {
             control.Send(reply.final);
             return;
+        }
+        if (reply.strangerFirst) {
+            PeerConnection stranger(ConnectFromStranger(activePort_));
+            stranger.Send("not from the server\r\n");
         }
         PeerConnection data(OpenDataConnection());
         bool written = true;

@@ -103,7 +103,6 @@ void TCVFTP::OpenDataConnection(const TransferSpec& spec, bool& handled) {
     handled = false;
     data_ = new TRaraduder(this);
     data_->TimeOut = TimeOut;
-    data_->ReportLevel = ReportLevel;
     if (spec.kind == TransferKind::Upload)
         data_->OnPacketSent = [this](TComponent* sender) {
             KeepDataTimerAlive();
