@@ -164,7 +164,7 @@ TEST_F(VsftpdTest, AppendRestartsAndUniqueNames) {
 
 TEST_F(VsftpdTest, AbortDuringADownloadThenTheNextCommandGetsItsOwnReply) {
     ftp.Passive = true;
-    WriteFile(Local("big"), RandomBytes(32 << 20));
+    WriteFile(Local("big"), std::string(32 << 20, 'z'));
     ftp.Upload(Local("big"), "big");
     ftp.OnPacketRecvd = [&](TComponent*) {
         if (ftp.GetBytesRcvd() >= (1 << 20)) ftp.Abort();
