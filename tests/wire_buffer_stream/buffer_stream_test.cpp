@@ -152,6 +152,23 @@ TEST(BufferStreamFailures, RefusedBytesAreNotReportedAsWritten) {
     EXPECT_EQ(disk.Size(), 40000);
 }
 
+TEST(BufferStreamFailures, AFailedFlushCountsOnlyThisCallsBytes) {
+    const struct {
+        std::size_t capacity;
+        std::size_t accepted;  // of the second write's 200 bytes
+    } cases[] = {
+        {100, 0},     // the disk filled with bytes of the first write
+        {32750, 50},  // 68 of the second write were flushed, 18 of them refused
+    };
+    for (const auto& c : cases) {
+        CappedStream disk(c.capacity);
+        TS_BufferStream buffered(disk);
+        const std::string data(32700, 'd');
+        ASSERT_EQ(buffered.Write(data.data(), data.size()), data.size()) << "only buffered so far";
+        EXPECT_EQ(buffered.Write(data.data(), 200), c.accepted) << c.capacity;
+    }
+}
+
 TEST(BufferStreamFailures, SeekRaisesWhenTheBufferCannotBeWritten) {
     CappedStream disk(2);
     TS_BufferStream buffered(disk);

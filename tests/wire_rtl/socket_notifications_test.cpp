@@ -145,13 +145,12 @@ TEST_F(Notifications, CloseComesOnceAfterTheReadOfTheLastData) {
 
 TEST_F(Notifications, AcceptIsReenabledByAccept) {
     const SOCKET server = Socket();
-    SockAddrIn any{kInternetFamily, 0, 0};
-    ASSERT_EQ(Bind(server, any), 0);
+    SockAddrIn loopback{kInternetFamily, 0, htonl(INADDR_LOOPBACK)};
+    ASSERT_EQ(Bind(server, loopback), 0);
     ASSERT_EQ(AsyncSelect(server, window, kNotify, FD_ACCEPT), 0);
     ASSERT_EQ(Listen(server, 4), 0);
     SockAddrIn bound;
     GetSockName(server, bound);
-    bound.address = htonl(INADDR_LOOPBACK);
     std::vector<int> clients;
     for (int i = 0; i < 2; ++i) {
         clients.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));

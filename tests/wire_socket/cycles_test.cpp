@@ -1,8 +1,15 @@
+// Many connections one after the other and side by side: none may fail, and
+// none may leave a descriptor or a thread behind.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
-#include "echo_port.h"
+#include "deadline.h"
+#include "loopback_peer.h"
 #include "socket/raraduder.h"
 
 using namespace cvwire;
@@ -15,28 +22,85 @@ int CountEntries(const char* directory) {
     return count;
 }
 
+// The count once it has come down to at most expected (a finished lookup's
+// thread may take a moment to be gone), or after a deadline.
+int SettledCount(const char* directory, int expected) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (CountEntries(directory) > expected && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return CountEntries(directory);
+}
+
 }  // namespace
 
-// Connect, transfer and disconnect many times: no descriptor or thread may stay behind.
-TEST(Cycles, ThousandConnectTransferDisconnectCyclesLeaveNothingBehind) {
-    ASSERT_NE(EchoPort(), 0) << "the echo server fixture did not run";
-    const auto oneCycle = [] {
+TEST(Cycles, ThousandConnectionsClosedByThePeerLeaveNothingBehind) {
+    constexpr int kCycles = 1000;
+    // Each connection: a greeting, then the peer closes.
+    LoopbackPeer greeter(nullptr, 128);
+    const int threads = CountEntries("/proc/self/task");
+    std::thread server([&] {
+        for (int i = 0; i <= kCycles; ++i) {
+            pollfd p{greeter.Listener(), POLLIN, 0};
+            if (poll(&p, 1, 10000) <= 0) return;
+            PeerConnection connection(::accept4(greeter.Listener(), nullptr, nullptr, SOCK_CLOEXEC));
+            connection.Send("hello\r\n");
+        }
+    });
+    int failures = 0;
+    const auto oneCycle = [&] {
         TRaraduder socket(nullptr);
+        int disconnects = 0;
+        socket.OnDisconnect = [&](TComponent*) { ++disconnects; };
         socket.Host = "localhost";
-        socket.Port = EchoPort();
+        socket.Port = greeter.Port();
         socket.TimeOut = 5000;
         socket.Connect();
-        ASSERT_EQ(socket.Transaction("ping"), "ping\r\n");
-        socket.Disconnect();
+        const bool greeted = socket.ReadLn() == "hello\r\n";
+        const bool closed = PumpUntil([&] { return !socket.Connected; });
+        failures += !(greeted && closed && disconnects == 1);
     };
     oneCycle();  // the first cycle makes the thread's queue, which lives on
     const int descriptors = CountEntries("/proc/self/fd");
-    const int threads = CountEntries("/proc/self/task");
-    for (int i = 0; i < 1000; ++i) {
-        oneCycle();
-        if (HasFatalFailure()) return;
-    }
+    for (int i = 0; i < kCycles && failures == 0; ++i) oneCycle();
+    server.join();
+    EXPECT_EQ(failures, 0);
     EXPECT_EQ(CountEntries("/proc/self/fd"), descriptors);
-    EXPECT_EQ(CountEntries("/proc/self/task"), threads);
+    EXPECT_EQ(SettledCount("/proc/self/task", threads), threads);
     EXPECT_EQ(TRaraduder::WinsockUsers(), 0);
+}
+
+TEST(Cycles, ParallelCyclesSucceedForAnyBacklog) {
+    for (const int backlog : {1, 128}) {
+        LoopbackServer echo(
+            [](PeerConnection& peer) {
+                const std::string got = peer.ReadAtLeast(16);
+                peer.Send(got);
+                peer.ReadUntilClosed();
+            },
+            backlog);
+        std::atomic<int> failures{0};
+        std::vector<std::thread> clients;
+        for (int t = 0; t < 20; ++t) {
+            clients.emplace_back([&] {
+                for (int cycle = 0; cycle < 5; ++cycle) {
+                    try {
+                        TRaraduder socket(nullptr);
+                        socket.Host = "127.0.0.1";
+                        socket.Port = echo.Port();
+                        socket.TimeOut = 10000;
+                        socket.Connect();
+                        socket.Write("0123456789abcdef");
+                        CancelAfter deadline(socket, 10000);
+                        if (socket.Read(16) != "0123456789abcdef") ++failures;
+                        socket.Disconnect();
+                    } catch (const std::exception& error) {
+                        ADD_FAILURE() << error.what();
+                        ++failures;
+                    }
+                }
+            });
+        }
+        for (std::thread& c : clients) c.join();
+        EXPECT_EQ(failures.load(), 0) << "backlog " << backlog;
+    }
 }

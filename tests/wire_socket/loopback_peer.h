@@ -1,6 +1,7 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <netinet/in.h>
@@ -10,6 +11,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 // A one-connection server on 127.0.0.1 that runs a script against the client.
 // Every wait has a deadline, so a broken client fails the test instead of hanging it.
@@ -63,6 +65,28 @@ inline int ConnectToLoopback(int port) {
     return -1;
 }
 
+// A client connection to a port on 127.0.0.1 started without waiting for it.
+inline int ConnectToLoopbackNonBlocking(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<std::uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    return fd;
+}
+
+// Accepts and closes whatever waits in a listener's queue.
+inline void DrainAcceptQueue(int listener) {
+    for (;;) {
+        pollfd p{listener, POLLIN, 0};
+        if (poll(&p, 1, 0) <= 0) return;
+        const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) return;
+        ::close(fd);
+    }
+}
+
 class LoopbackPeer {
 public:
     using Script = std::function<void(PeerConnection&)>;
@@ -100,4 +124,44 @@ private:
     int listener_;
     int port_ = 0;
     std::thread thread_;
+};
+
+// A server on 127.0.0.1 that serves each connection on a thread of its own
+// with the same script, until destroyed.
+class LoopbackServer {
+public:
+    explicit LoopbackServer(LoopbackPeer::Script script, int backlog = 128)
+        : peer_(nullptr, backlog), script_(std::move(script)), acceptor_([this] { AcceptUntilStopped(); }) {}
+    ~LoopbackServer() {
+        stop_ = true;
+        acceptor_.join();
+        for (std::thread& t : connections_) t.join();
+    }
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    int Port() const { return peer_.Port(); }
+    int Served() const { return served_; }
+
+private:
+    void AcceptUntilStopped() {
+        while (!stop_) {
+            pollfd p{peer_.Listener(), POLLIN, 0};
+            if (poll(&p, 1, 20) <= 0) continue;
+            const int fd = ::accept4(peer_.Listener(), nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) continue;
+            ++served_;
+            connections_.emplace_back([this, fd] {
+                PeerConnection connection(fd);
+                script_(connection);
+            });
+        }
+    }
+
+    LoopbackPeer peer_;
+    LoopbackPeer::Script script_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> served_{0};
+    std::vector<std::thread> connections_;
+    std::thread acceptor_;
 };

@@ -562,6 +562,7 @@ TEST(Listen, AlternateModeAcceptsAndSignalsThroughOnDisconnect) {
     TRaraduder server(nullptr);
     int signalled = 0;
     server.OnDisconnect = [&](TComponent*) { ++signalled; };
+    server.BindAddress = "127.0.0.1";
     server.Listen(true);
     int high = 0, low = 0;
     ASSERT_EQ(std::sscanf(server.GetPortString().c_str(), ",%d,%d", &high, &low), 2);
@@ -591,6 +592,7 @@ TEST(Listen, MainModeCallsTheAcceptHook) {
         server.WaitDone = true;
         server.Close(server.Accept());
     };
+    server.BindAddress = "127.0.0.1";
     server.Listen(false);
     int high = 0, low = 0;
     std::sscanf(server.GetPortString().c_str(), ",%d,%d", &high, &low);
@@ -604,6 +606,7 @@ TEST(Listen, MainModeCallsTheAcceptHook) {
 
 TEST(Listen, AcceptWaitCancelled) {
     TRaraduder server(nullptr);
+    server.BindAddress = "127.0.0.1";
     server.Listen(true);
     TThreadTimer trigger(nullptr);
     trigger.SetInterval(30);
@@ -611,11 +614,36 @@ TEST(Listen, AcceptWaitCancelled) {
     EXPECT_EQ(MessageOf<ESockError>([&] { server.Accept(); }), "Annahme abgebrochen");
 }
 
-TEST(Addresses, PortStringOfPort1025) {
+// The port a listening component got, read from its PORT-argument text.
+int ListeningPort(TRaraduder& server) {
+    int high = -1, low = -1;
+    std::sscanf(server.GetPortString().c_str(), ",%d,%d", &high, &low);
+    return high * 256 + low;
+}
+
+TEST(Listen, BindsTheBindAddressAndReportsItInPortArgumentForm) {
     TRaraduder server(nullptr);
-    server.Port = 1025;
+    server.BindAddress = "127.0.0.1";
     server.Listen(true);
-    if (server.GetPortString() != ",4,1") GTEST_SKIP() << "port 1025 is taken on this machine";
-    EXPECT_EQ(server.GetPortString(), ",4,1");
-    EXPECT_EQ(server.GetLocalAddress(), "0,0,0,0");
+    EXPECT_EQ(server.GetLocalAddress(), "127,0,0,1");
+    sockaddr_in bound{};
+    socklen_t length = sizeof bound;
+    ASSERT_EQ(::getsockname(server.Socket, reinterpret_cast<sockaddr*>(&bound), &length), 0);
+    const int port = ntohs(bound.sin_port);
+    ASSERT_NE(port, 0);
+    EXPECT_EQ(server.GetPortString(), "," + std::to_string(port / 256) + "," + std::to_string(port % 256));
+    PeerConnection client(ConnectToLoopback(port));
+    EXPECT_NE(server.Accept(), TRaraduder::kNoSocket);
+}
+
+TEST(Listen, AFailedBindDoesNotListenOnSomeOtherPort) {
+    TRaraduder first(nullptr);
+    first.BindAddress = "127.0.0.1";
+    first.Listen(true);
+    TRaraduder second(nullptr);
+    second.BindAddress = "127.0.0.1";
+    second.Port = ListeningPort(first);
+    second.Listen(true);
+    EXPECT_EQ(second.GetLastErrorNo(), winsock::WSAEADDRINUSE);
+    EXPECT_EQ(second.GetPortString(), ",0,0") << "the socket stays unbound";
 }

@@ -51,6 +51,7 @@ void PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds dead
 
 TEST(WorkerThread, ServesAConnectionWhoseWindowBelongsToTheMainThread) {
     TRaraduder listener(nullptr);
+    listener.BindAddress = "127.0.0.1";
     listener.Listen(true);
     int high = 0, low = 0;
     ASSERT_EQ(std::sscanf(listener.GetPortString().c_str(), ",%d,%d", &high, &low), 2);

@@ -106,8 +106,12 @@ std::size_t TS_BufferStream::Write(const void* buffer, std::size_t count) {
         std::memcpy(current_, in + done, n);
         current_ += n;
         done += n;
-        // Bytes the underlying stream refused were not accepted after all.
-        if (current_ == limit && !FlushBuffer()) return done - (bufferSize_ - flushed_);
+        // Bytes the underlying stream refused were not accepted after all; refused
+        // bytes of earlier calls are not this call's to take back.
+        if (current_ == limit && !FlushBuffer()) {
+            const std::size_t ownInBuffer = std::min(done, bufferSize_);
+            return done - std::min(bufferSize_ - flushed_, ownInBuffer);
+        }
     }
     if (current_ > buffer_.get()) mode_ = Mode::Writing;
     return done;

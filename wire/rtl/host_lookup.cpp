@@ -1,10 +1,9 @@
 #include "rtl/host_lookup.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <list>
+#include <set>
 #include <memory>
 #include <mutex>
 #include <netdb.h>
@@ -21,59 +20,22 @@ namespace {
 
 using winsock::HostLookupResult;
 
-struct Lookup {
-    std::thread worker;
-    std::atomic<bool> finished{false};
-};
-
 struct Lookups {
     std::mutex mutex;
-    std::list<Lookup> running;
+    std::set<std::uintptr_t> pending;  // started, neither delivered nor cancelled
     std::uintptr_t nextHandle = 1;
-
-    // A host that never shut the layer down still ends with no thread running.
-    ~Lookups() {
-        for (Lookup& lookup : running)
-            if (lookup.worker.joinable()) lookup.worker.join();
-    }
+    winsock::THostResolver resolver;
 };
 
+// Never destroyed: a lookup thread may still finish while the process exits.
 Lookups& TheLookups() {
-    static Lookups lookups;
+    static Lookups& lookups = *new Lookups;
     return lookups;
 }
 
-// Joins the workers that are done, so finished lookups leave no thread behind.
-void JoinFinished(Lookups& l) {
-    l.running.remove_if([](Lookup& lookup) {
-        if (!lookup.finished.load()) return false;
-        lookup.worker.join();
-        return true;
-    });
-}
-
-void RunLookup(HWND window, std::uint32_t msg, std::string name, void* buffer, int bufferLength,
-               std::uintptr_t handle, std::atomic<bool>& finished) {
-    std::vector<std::uint32_t> addresses;
-    int error = ResolveName(name, addresses);
-    auto result = std::make_shared<HostLookupResult>();
-    if (error == 0 && bufferLength < static_cast<int>(sizeof(HostLookupResult))) error = winsock::WSAENOBUFS;
-    const std::size_t count = std::min<std::size_t>(addresses.size(), HostLookupResult::kMaxAddresses);
-    result->count = static_cast<std::uint32_t>(count);
-    std::copy_n(addresses.begin(), count, result->addresses);
-    auto deliver = [result, buffer, ok = error == 0] {
-        if (ok) std::memcpy(buffer, result.get(), sizeof(HostLookupResult));
-    };
-    PostWithDelivery(window, TMessage{msg, handle, MakeSelectLParam(0, static_cast<unsigned>(error)), 0},
-                     std::move(deliver));
-    finished.store(true);
-}
-
-}  // namespace
-
-int ResolveName(const std::string& name, std::vector<std::uint32_t>& addresses) {
+int SystemResolve(const std::string& name, std::vector<std::uint32_t>& addresses) {
     addrinfo hints{};
-    hints.ai_family = AF_INET;
+    hints.ai_family = AF_INET;  // IPv4 throughout: a dual-stack name gives its IPv4 address
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* list = nullptr;
     const int result = getaddrinfo(name.c_str(), nullptr, &hints, &list);
@@ -84,23 +46,66 @@ int ResolveName(const std::string& name, std::vector<std::uint32_t>& addresses) 
     return addresses.empty() ? winsock::WSANO_DATA : 0;
 }
 
+void RunLookup(HWND window, std::uint32_t msg, const std::string& name, void* buffer, int bufferLength,
+               std::uintptr_t handle) {
+    std::vector<std::uint32_t> addresses;
+    int error = ResolveName(name, addresses);
+    auto result = std::make_shared<HostLookupResult>();
+    if (error == 0 && bufferLength < static_cast<int>(sizeof(HostLookupResult))) error = winsock::WSAENOBUFS;
+    const std::size_t count = std::min<std::size_t>(addresses.size(), HostLookupResult::kMaxAddresses);
+    result->count = static_cast<std::uint32_t>(count);
+    std::copy_n(addresses.begin(), count, result->addresses);
+    // Runs on the window's thread just before the window sees the completion;
+    // a request cancelled by then leaves the caller's area alone.
+    auto deliver = [result, buffer, handle, ok = error == 0] {
+        Lookups& l = TheLookups();
+        std::lock_guard lock(l.mutex);
+        if (l.pending.erase(handle) != 0 && ok) std::memcpy(buffer, result.get(), sizeof(HostLookupResult));
+    };
+    Lookups& l = TheLookups();
+    std::lock_guard lock(l.mutex);
+    if (l.pending.count(handle) == 0) return;  // cancelled meanwhile
+    if (!PostWithDelivery(window, TMessage{msg, handle, MakeSelectLParam(0, static_cast<unsigned>(error)), 0},
+                          std::move(deliver)))
+        l.pending.erase(handle);
+}
+
+}  // namespace
+
+int ResolveName(const std::string& name, std::vector<std::uint32_t>& addresses) {
+    winsock::THostResolver resolver;
+    {
+        Lookups& l = TheLookups();
+        std::lock_guard lock(l.mutex);
+        resolver = l.resolver;
+    }
+    return resolver ? resolver(name, addresses) : SystemResolve(name, addresses);
+}
+
 std::uintptr_t StartHostLookup(HWND window, std::uint32_t msg, const std::string& name, void* buffer,
                                int bufferLength) {
     Lookups& l = TheLookups();
     std::lock_guard lock(l.mutex);
-    JoinFinished(l);
     const std::uintptr_t handle = l.nextHandle++;
-    Lookup& lookup = l.running.emplace_back();
-    lookup.worker = std::thread(RunLookup, window, msg, name, buffer, bufferLength, handle,
-                                std::ref(lookup.finished));
+    l.pending.insert(handle);
+    std::thread(RunLookup, window, msg, name, buffer, bufferLength, handle).detach();
     return handle;
 }
 
-void JoinHostLookups() {
+bool CancelHostLookup(std::uintptr_t handle) {
     Lookups& l = TheLookups();
     std::lock_guard lock(l.mutex);
-    for (Lookup& lookup : l.running) lookup.worker.join();
-    l.running.clear();
+    return l.pending.erase(handle) != 0;
 }
 
 }  // namespace cvwire::detail
+
+namespace cvwire::winsock {
+
+THostResolver SetHostResolver(THostResolver resolver) {
+    detail::Lookups& l = detail::TheLookups();
+    std::lock_guard lock(l.mutex);
+    return std::exchange(l.resolver, std::move(resolver));
+}
+
+}  // namespace cvwire::winsock

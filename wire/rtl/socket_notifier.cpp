@@ -29,6 +29,7 @@ struct SocketState {
     bool connecting = false;
     bool connected = false;
     bool listening = false;
+    bool datagram = false;
     bool peerClosed = false;  // no more data can arrive
     int closeError = 0;       // the socket layer's error number for FD_CLOSE
 };
@@ -78,10 +79,11 @@ void PostEvent(SocketState& state, int fd, long event, int error) {
         state.window,
         TMessage{state.msg, static_cast<WPARAM>(fd),
                  MakeSelectLParam(static_cast<unsigned>(event), static_cast<unsigned>(error)), 0},
-        nullptr, 0});
+        nullptr, 0, state.generation});
 }
 
 short WantedEvents(const SocketState& s) {
+    if (s.datagram) return (s.armed & s.mask & FD_READ) ? POLLIN : 0;
     if (s.connecting) return POLLOUT;
     if (s.listening) return (s.armed & s.mask & FD_ACCEPT) ? POLLIN : 0;
     if (!s.connected || s.peerClosed) return 0;
@@ -91,6 +93,14 @@ short WantedEvents(const SocketState& s) {
 }
 
 void Translate(SocketState& state, int fd, short revents) {
+    if (state.datagram) {
+        // An error queued by an earlier send (port unreachable) is cleared, not
+        // reported: a datagram socket has no connection to close.
+        if (revents & POLLERR) SocketError(fd);
+        // A datagram of no bytes is a datagram too.
+        if (revents & POLLIN) PostEvent(state, fd, FD_READ, 0);
+        return;
+    }
     if (state.connecting) {
         if ((revents & (POLLOUT | POLLERR | POLLHUP)) == 0) return;
         const int error = SocketError(fd);
@@ -126,12 +136,13 @@ void AnnouncePeerClosed(SocketState& state, int fd) {
 
 }  // namespace
 
-void NoteSocketCreated(int fd, bool connected) {
+void NoteSocketCreated(int fd, bool connected, bool datagram) {
     Table& t = TheTable();
     std::lock_guard lock(t.mutex);
     SocketState state;
     state.generation = t.nextGeneration++;
     state.connected = connected;
+    state.datagram = datagram;
     t.sockets[fd] = std::move(state);
 }
 
@@ -139,6 +150,13 @@ void NoteSocketClosed(int fd) {
     Table& t = TheTable();
     std::lock_guard lock(t.mutex);
     t.sockets.erase(fd);
+}
+
+bool IsCurrentSocket(int fd, std::uint64_t generation) {
+    Table& t = TheTable();
+    std::lock_guard lock(t.mutex);
+    auto it = t.sockets.find(fd);
+    return it != t.sockets.end() && it->second.generation == generation;
 }
 
 void NoteConnectStarted(int fd) {

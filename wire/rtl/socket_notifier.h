@@ -8,8 +8,12 @@ namespace cvwire::detail {
 // Book-keeping of each socket the layer made, and the translation of its
 // readiness into notifications. Only the socket layer and the pump use it.
 
-void NoteSocketCreated(int fd, bool connected);
+// A datagram socket is watched for datagrams from its creation, bound or not.
+void NoteSocketCreated(int fd, bool connected, bool datagram = false);
 void NoteSocketClosed(int fd);
+// False once the socket a notification was made for is closed, even if a new
+// socket has its number now.
+bool IsCurrentSocket(int fd, std::uint64_t generation);
 void NoteConnectStarted(int fd);
 void NoteListening(int fd);
 void ReenableEvents(int fd, long events);

@@ -16,12 +16,15 @@ namespace cvwire::detail {
 // A message waiting in a thread's queue. Deliver, when set, runs just before
 // the window procedure and only if the window still exists (a host lookup
 // copies its result into the caller's area there). A timer message carries
-// the serial of the timer that made it, so a killed timer's message is dropped.
+// the serial of the timer that made it, so a killed timer's message is dropped;
+// a socket notification carries the generation of its socket, so one for a
+// closed socket is dropped even when a new socket got the same number.
 struct QueuedMessage {
     HWND window = 0;
     TMessage message;
     std::function<void()> deliver;
     std::uint64_t timerSerial = 0;
+    std::uint64_t socketGeneration = 0;
 };
 
 // The message queue of one thread, with the window timers of the windows that

@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "rtl/socket_notifier.h"
 #include "rtl/window_registry.h"
 
 namespace cvwire {
@@ -135,6 +136,9 @@ bool PostWithDelivery(HWND window, TMessage message, std::function<void()> deliv
 
 void Dispatch(QueuedMessage& queued, ThreadQueue& queue) {
     if (queued.timerSerial != 0 && !queue.TimerAlive(queued.timerSerial)) return;
+    if (queued.socketGeneration != 0 &&
+        !IsCurrentSocket(static_cast<int>(queued.message.WParam), queued.socketGeneration))
+        return;
     TWndProc procedure = nullptr;
     {
         Registry& r = TheRegistry();

@@ -73,21 +73,24 @@ int Startup(std::uint16_t versionRequested, WSAData& data) {
 
 int Cleanup() {
     if (!Started()) return SOCKET_ERROR;
-    if (--startCount == 0) detail::JoinHostLookups();
+    // Lookups still running end on their own threads; nobody waits for them.
+    --startCount;
     return 0;
 }
 
 int GetLastError() { return lastError; }
 void SetLastError(int error) { lastError = error; }
 
-SOCKET Socket() {
+SOCKET Socket(SocketType type) {
     if (!Started()) return INVALID_SOCKET;
-    const int fd = socket(PF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    const bool datagram = type == SocketType::Datagram;
+    const int fd = datagram ? socket(PF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP)
+                            : socket(PF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
     if (fd < 0) {
         FailFromErrno();
         return INVALID_SOCKET;
     }
-    detail::NoteSocketCreated(fd, false);
+    detail::NoteSocketCreated(fd, false, datagram);
     return fd;
 }
 
@@ -154,6 +157,33 @@ int Recv(SOCKET s, void* buffer, int length, bool peek) {
     return FailFromErrno();
 }
 
+int SendTo(SOCKET s, const void* data, int length, const SockAddrIn& to) {
+    if (!Started()) return SOCKET_ERROR;
+    const sockaddr_in a = ToPosix(to);
+    const ssize_t sent = sendto(s, data, static_cast<std::size_t>(length), MSG_NOSIGNAL,
+                                reinterpret_cast<const sockaddr*>(&a), sizeof a);
+    return sent >= 0 ? static_cast<int>(sent) : FailFromErrno();
+}
+
+int RecvFrom(SOCKET s, void* buffer, int length, SockAddrIn* from, int* datagramLength) {
+    if (!Started()) return SOCKET_ERROR;
+    sockaddr_in a{};
+    socklen_t addressLength = sizeof a;
+    // With MSG_TRUNC the result is the datagram's real length, even when longer.
+    const ssize_t got = recvfrom(s, buffer, static_cast<std::size_t>(length), MSG_TRUNC,
+                                 reinterpret_cast<sockaddr*>(&a), &addressLength);
+    const int savedErrno = errno;
+    detail::ReenableEvents(s, FD_READ);
+    if (got < 0) {
+        if (savedErrno == EWOULDBLOCK || savedErrno == EAGAIN) detail::NoteReceiveWouldBlock(s);
+        errno = savedErrno;
+        return FailFromErrno();
+    }
+    if (from != nullptr) *from = FromPosix(a);
+    if (datagramLength != nullptr) *datagramLength = static_cast<int>(got);
+    return got > length ? FailWith(WSAEMSGSIZE) : static_cast<int>(got);
+}
+
 int SetLinger(SOCKET s, bool on, std::uint16_t seconds) {
     if (!Started()) return SOCKET_ERROR;
     const linger value{on ? 1 : 0, seconds};
@@ -168,6 +198,12 @@ int SetReceiveLowWater(SOCKET s, int bytes) {
 bool PeerClosed(SOCKET s) {
     pollfd p{s, POLLRDHUP, 0};
     return poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
+int SetReuseAddress(SOCKET s, bool on) {
+    if (!Started()) return SOCKET_ERROR;
+    const int value = on ? 1 : 0;
+    return setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &value, sizeof value) == 0 ? 0 : FailFromErrno();
 }
 
 int GetSockName(SOCKET s, SockAddrIn& address) {
@@ -217,6 +253,11 @@ std::uintptr_t AsyncGetHostByName(HWND window, std::uint32_t msg, const std::str
                                   int bufferLength) {
     if (!Started()) return 0;
     return detail::StartHostLookup(window, msg, name, buffer, bufferLength);
+}
+
+int CancelAsyncRequest(std::uintptr_t handle) {
+    if (!Started()) return SOCKET_ERROR;
+    return detail::CancelHostLookup(handle) ? 0 : FailWith(WSAEINVAL);
 }
 
 }  // namespace cvwire::winsock

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,11 @@ CVWIRE_API int Cleanup();
 CVWIRE_API int GetLastError();
 CVWIRE_API void SetLastError(int error);
 
-CVWIRE_API SOCKET Socket();
+enum class SocketType { Stream, Datagram };
+
+// A TCP socket, or a UDP one. A datagram socket with FD_READ selected is
+// announced every datagram that arrives, bound or not, connected or not.
+CVWIRE_API SOCKET Socket(SocketType type = SocketType::Stream);
 CVWIRE_API int CloseSocket(SOCKET s);
 // A socket that has notifications connects without blocking: the result is
 // SOCKET_ERROR with WSAEWOULDBLOCK and FD_CONNECT reports the outcome.
@@ -72,6 +77,13 @@ CVWIRE_API int Send(SOCKET s, const void* data, int length);
 // Receives (or with peek, copies without consuming) pending bytes; 0 means the
 // peer closed. Re-enables FD_READ.
 CVWIRE_API int Recv(SOCKET s, void* buffer, int length, bool peek = false);
+// Sends one datagram to the address; returns the bytes sent.
+CVWIRE_API int SendTo(SOCKET s, const void* data, int length, const SockAddrIn& to);
+// Receives one datagram and its sender; returns its length and re-enables
+// FD_READ. A datagram longer than length leaves its first length bytes in the
+// buffer and fails with WSAEMSGSIZE; datagramLength, when given, gets its full
+// length either way, so a caller can refuse it instead of cutting it.
+CVWIRE_API int RecvFrom(SOCKET s, void* buffer, int length, SockAddrIn* from, int* datagramLength = nullptr);
 CVWIRE_API int SetLinger(SOCKET s, bool on, std::uint16_t seconds);
 // FD_READ (and readiness) only once at least bytes are pending; 1 restores the
 // usual behaviour. A peer close is reported regardless.
@@ -83,6 +95,9 @@ CVWIRE_API int GetSockName(SOCKET s, SockAddrIn& address);
 CVWIRE_API int GetHostName(std::string& name);
 // Blocking lookup of a name's IPv4 addresses (network order).
 CVWIRE_API int GetHostByName(const std::string& name, std::vector<std::uint32_t>& addresses);
+// Address reuse for a socket about to listen, so a restarted server can bind
+// while old connections of its port linger.
+CVWIRE_API int SetReuseAddress(SOCKET s, bool on);
 
 CVWIRE_API std::uint32_t InetAddr(const std::string& text);
 CVWIRE_API std::string InetNtoa(std::uint32_t address);
@@ -102,5 +117,18 @@ CVWIRE_API int AsyncSelect(SOCKET s, HWND window, std::uint32_t msg, long mask);
 // handle, or 0 with the error set.
 CVWIRE_API std::uintptr_t AsyncGetHostByName(HWND window, std::uint32_t msg, const std::string& name,
                                              void* buffer, int bufferLength);
+// Withdraws a lookup: its result is not written into the caller's area, and
+// its completion is not posted (one already posted still arrives and is to be
+// ignored by its handle). Fails with WSAEINVAL for a request that already
+// delivered or is unknown.
+CVWIRE_API int CancelAsyncRequest(std::uintptr_t handle);
+
+// Where every lookup of names goes: the resolver fills the IPv4 addresses of a
+// name (network order) and returns 0 or a socket-layer error number (such as
+// WSAHOST_NOT_FOUND). It runs on lookup threads, possibly several at once.
+// An empty resolver (the default) asks the system's. Tests install a table so
+// that no lookup leaves the machine. Returns the resolver installed before.
+using THostResolver = std::function<int(const std::string& name, std::vector<std::uint32_t>& addresses)>;
+CVWIRE_API THostResolver SetHostResolver(THostResolver resolver);
 
 }  // namespace cvwire::winsock

@@ -123,7 +123,18 @@ std::uint16_t TRaraduder::NewSocket() {
         std::string message;
         ErrorManager(WSAEWOULDBLOCK, message);
     }
-    return static_cast<std::uint16_t>(CheckRange<int>(made, 0, kNoSocket - 1));
+    if (made < 0 || made >= kNoSocket) {
+        if (made >= 0) winsock::CloseSocket(made);
+        throw ERangeError();
+    }
+    return static_cast<std::uint16_t>(made);
+}
+
+void TRaraduder::ReplaceSocket() {
+    if (Socket != kNoSocket) winsock::CloseSocket(Socket);
+    Socket = kNoSocket;
+    Socket = NewSocket();
+    RegisterNotifications(Socket);
 }
 
 void TRaraduder::ProcessMessages() { Application().ProcessMessages(); }
@@ -234,10 +245,14 @@ void TRaraduder::ResolveRemoteHost() {
     RemoteAddress.address = 0;
     TimerOn();
     WaitDone = false;
-    const bool started =
-        winsock::AsyncGetHostByName(WindowHandle, WM_ASYNCDONE, Buffer.get(), lookupArea_.get(), kLookupAreaSize) != 0;
+    lookupHandle_ =
+        winsock::AsyncGetHostByName(WindowHandle, WM_ASYNCDONE, Buffer.get(), lookupArea_.get(), kLookupAreaSize);
+    const bool started = lookupHandle_ != 0;
     // A lookup that never started would never complete: fail at once.
     if (started) WaitSleeping([this] { return WaitDone || TimedOut || Canceled; });
+    // A lookup given up on must not complete a later one's wait, nor write its result.
+    if (started && (TimedOut || Canceled)) winsock::CancelAsyncRequest(lookupHandle_);
+    lookupHandle_ = 0;
     TimerOff();
     if (TimedOut) throw ESockError(kLookupTimedOut);
     if (Canceled) throw ESockError(kLookupCanceled);
@@ -275,10 +290,14 @@ void TRaraduder::Connect() {
         std::string message;
         ErrorManager(WSAEWOULDBLOCK, message);
     }
+    connecting_ = true;
     TimerOn();
     WaitSleeping([this] { return Connected || TimedOut || Canceled || !LastEventOK; });
+    connecting_ = false;
     TimerOff();
     if (!TimedOut && !Canceled && LastEventOK) return;
+    // The half-made connection goes, so that it cannot complete after the exception.
+    ReplaceSocket();
     if (OnConnectionFailed) OnConnectionFailed(this);
     if (TimedOut) throw ESockError("Zeitüberschreitung bei Verbindung");
     if (Canceled) throw ESockError("Verbindung abgebrochen");
@@ -325,9 +344,12 @@ void TRaraduder::Close(int handle) {
 
 void TRaraduder::Wndproc(TMessage& message) {
     try {
-        LastEventOK = SelectError(message.LParam) == 0;
         const unsigned event = SelectEvent(message.LParam);
+        const bool ofOurSocket = message.WParam == Socket;
         if (message.Msg == WM_SOCKETEVENT) {
+            // Notifications of a handle given away (an accepted one) are not ours.
+            if (!ofOurSocket) return;
+            LastEventOK = SelectError(message.LParam) == 0;
             if (event == FD_READ) {
                 try {
                     if (OnDataReady) OnDataReady(this);
@@ -337,7 +359,8 @@ void TRaraduder::Wndproc(TMessage& message) {
                 Connected = true;
                 if (OnAcceptReady) OnAcceptReady(this);
             } else if (event == FD_CONNECT) {
-                if (LastEventOK) {
+                // Only while Connect waits: a late one after its time-out is stale.
+                if (LastEventOK && connecting_) {
                     Connected = true;
                     if (OnConnect) OnConnect(this);
                 }
@@ -345,10 +368,15 @@ void TRaraduder::Wndproc(TMessage& message) {
                 if (!DataAvailable()) RequestCloseSocket();
             }
         } else if (message.Msg == WM_ASYNCDONE) {
-            WaitDone = true;
             if (event == FD_ACCEPT) {
+                if (!ofOurSocket) return;
+                LastEventOK = SelectError(message.LParam) == 0;
+                WaitDone = true;
                 Connected = true;
                 if (!InState(ComponentState::Destroying) && OnDisconnect) OnDisconnect(this);
+            } else if (lookupHandle_ != 0 && message.WParam == lookupHandle_) {
+                LastEventOK = SelectError(message.LParam) == 0;
+                WaitDone = true;
             }
         }
     } catch (...) {

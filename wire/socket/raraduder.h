@@ -45,6 +45,8 @@ public:
     int Port = 0;
     int TimeOut = 0;  // milliseconds; 0 = none
     int ReportLevel = 1;
+    // Local address Listen binds to: a dotted IPv4 address, empty = any.
+    std::string BindAddress;
     TNotifyEvent OnConnect;
     TNotifyEvent OnDisconnect;
     THandlerEvent OnInvalidHost;
@@ -173,10 +175,15 @@ private:
                      bool onePass);
     void RegisterNotifications(std::uint16_t socket);
     std::uint16_t NewSocket();
+    // Closes the socket without events and makes a fresh one: what a failed
+    // connect leaves must not come back as a late connect notification.
+    void ReplaceSocket();
     void WaitSleeping(const std::function<bool()>& done);
 
     int lastErrorNo_ = 0;
     std::unique_ptr<char[]> lookupArea_;
+    std::uintptr_t lookupHandle_ = 0;  // the lookup being waited for; 0 = none
+    bool connecting_ = false;          // a connect notification is expected
 };
 
 // The component's notification window: class "PsockWindowClass", registered on first use.

@@ -325,10 +325,16 @@ void TRaraduder::FilterHeader(TStream& stream) {
 void TRaraduder::Listen(bool alternate) {
     StatusMessage(8, "Warten auf Ereignisse");
     RemoteAddress.family = kInternetFamily;
-    RemoteAddress.address = 0;
+    RemoteAddress.address = BindAddress.empty() ? 0 : winsock::InetAddr(BindAddress);
     RemoteAddress.port = winsock::Htons(static_cast<std::uint16_t>(CheckRange(Port, 0, 65535)));
     WaitDone = false;
-    winsock::Bind(Socket, RemoteAddress);
+    winsock::SetReuseAddress(Socket, true);
+    if (winsock::Bind(Socket, RemoteAddress) != 0) {
+        // Listening unbound would take a random port; the failure stays unreported
+        // but readable in LastErrorNo, and the component does not listen.
+        lastErrorNo_ = winsock::GetLastError();
+        return;
+    }
     winsock::AsyncSelect(Socket, WindowHandle, alternate ? WM_ASYNCDONE : WM_SOCKETEVENT, FD_ACCEPT);
     winsock::Listen(Socket, kListenBacklog);
 }
@@ -344,10 +350,18 @@ std::uint16_t TRaraduder::Accept() {
         std::string message;
         ErrorManager(WSAEWOULDBLOCK, message);
     }
-    const auto handle = static_cast<std::uint16_t>(CheckRange<int>(accepted, 0, kNoSocket - 1));
+    // The accepted handle is nobody's yet: every way out without it closes it.
+    if (accepted < 0 || accepted >= kNoSocket) {
+        if (accepted >= 0) winsock::CloseSocket(accepted);
+        throw ERangeError();
+    }
+    const auto handle = static_cast<std::uint16_t>(accepted);
     RegisterNotifications(handle);
     RemoteAddress = peer;
-    if (Canceled) AbortEnding(kSendAborted);
+    if (Canceled) {
+        winsock::CloseSocket(handle);
+        AbortEnding(kSendAborted);
+    }
     return handle;
 }
 
