@@ -131,11 +131,12 @@ void TCVFTP::OpenDataConnection(const TransferSpec& spec, bool& handled) {
     // Listen where the control connection is, not on every interface.
     winsock::SockAddrIn local;
     winsock::GetSockName(Socket, local);
-    local.port = 0;
-    winsock::Bind(data_->Socket, local);
+    data_->BindAddress = winsock::InetNtoa(local.address);
     data_->Port = 0;
     data_->Listen(true);
-    const std::string command = "PORT " + GetLocalAddress() + data_->GetPortString();
+    const std::string portText = data_->GetPortString();
+    if (portText == ",0,0") throw ESockError("Fehler beim Herstellen der Datenverbindung");
+    const std::string command = "PORT " + GetLocalAddress() + portText;
     const std::string reply = Command(command, command);
     if (Fails(reply, 301, 599)) {
         Fail(spec.type, reply, false);
