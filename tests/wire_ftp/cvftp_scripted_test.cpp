@@ -442,6 +442,20 @@ TEST(FtpListing, NlistUsesPortAndReportsTheBytes) {
     EXPECT_EQ(sent[3], "NLST");
 }
 
+TEST(FtpListing, NlistRaisesAtOnceEvenWithAFailureHandler) {
+    Session s;
+    s.server.Transfer("NLST", {"550 No files found.\r\n"});
+    int offered = 0;
+    s.ftp.OnFailure = [&](bool& handled, TCmdType) {
+        ++offered;
+        handled = true;
+    };
+    s.Open();
+    EXPECT_EQ(MessageOf<FTPException>([&] { s.ftp.Nlist(); }), "550 No files found.");
+    EXPECT_EQ(offered, 0);
+    s.Close();
+}
+
 TEST(FtpTransfers, DownloadInBothModes) {
     for (const bool passive : {true, false}) {
         SCOPED_TRACE(passive ? "passive" : "active");

@@ -134,6 +134,8 @@ private:
     void OpenDataConnection(const TransferSpec& spec, bool& handled);
     // Waits for the server to connect to the PORT listener, up to TimeOut.
     AcceptOutcome AcceptDataConnection();
+    // The failure rule for a transfer's reply; Nlist raises at once.
+    void FailTransfer(const TransferSpec& spec, const std::string& reply, bool offerUnsupported);
     void KeepDataTimerAlive();
     void FreeDataConnection();
     void RunListLoop();

@@ -83,6 +83,12 @@ struct TCVFTP::TransferSpec {
     std::function<void(TRaraduder& data)> moveData;  // downloads and uploads
 };
 
+void TCVFTP::FailTransfer(const TransferSpec& spec, const std::string& reply, bool offerUnsupported) {
+    // Nlist offers its failures to nobody.
+    if (spec.kind == TransferKind::Nlist) throw FTPException(ReplyMessage(reply));
+    Fail(spec.type, reply, offerUnsupported);
+}
+
 void TCVFTP::FreeDataConnection() {
     delete data_;
     data_ = nullptr;
@@ -116,7 +122,7 @@ void TCVFTP::OpenDataConnection(const TransferSpec& spec, bool& handled) {
     if (Passive && !spec.alwaysActive) {
         const std::string reply = Command("PASV", "PASV");
         if (Fails(reply, 500, 599)) {
-            Fail(spec.type, reply, false);
+            FailTransfer(spec, reply, false);
             handled = true;
             return;
         }
@@ -139,7 +145,7 @@ void TCVFTP::OpenDataConnection(const TransferSpec& spec, bool& handled) {
     const std::string command = "PORT " + GetLocalAddress() + portText;
     const std::string reply = Command(command, command);
     if (Fails(reply, 301, 599)) {
-        Fail(spec.type, reply, false);
+        FailTransfer(spec, reply, false);
         handled = true;
     }
 }
@@ -206,8 +212,7 @@ bool TCVFTP::TransferSteps(const TransferSpec& spec, bool& finalPending) {
         // Without a restart the server would send or store from the start of
         // the file, and the result would silently be wrong.
         if (LeadingReplyNumber(reply) != 350) {
-            if (spec.kind == TransferKind::Nlist) throw FTPException(ReplyMessage(reply));
-            Fail(spec.type, reply, false);
+            FailTransfer(spec, reply, false);
             return false;
         }
     }
@@ -216,8 +221,7 @@ bool TCVFTP::TransferSteps(const TransferSpec& spec, bool& finalPending) {
     const std::string reply =
         spec.bytesFromReply ? CommandCountingBytes(spec.command, shown) : Command(spec.command, shown);
     if (Fails(reply, spec.failFrom, 599)) {
-        if (spec.kind == TransferKind::Nlist) throw FTPException(ReplyMessage(reply));
-        Fail(spec.type, reply, spec.offerUnsupported);
+        FailTransfer(spec, reply, spec.offerUnsupported);
         return false;
     }
     const int number = LeadingReplyNumber(reply);
@@ -234,8 +238,7 @@ bool TCVFTP::TransferSteps(const TransferSpec& spec, bool& finalPending) {
             const std::string ending = ReadReply();
             finalPending = false;
             if (Fails(ending, 400, 599)) {
-                if (spec.kind == TransferKind::Nlist) throw FTPException(ReplyMessage(ending));
-                Fail(spec.type, ending, false);
+                FailTransfer(spec, ending, false);
                 return false;
             }
             moveData = false;
@@ -271,8 +274,7 @@ bool TCVFTP::TransferSteps(const TransferSpec& spec, bool& finalPending) {
         const std::string ending = ReadReply();
         finalPending = false;
         if (Fails(ending, 400, 599)) {
-            if (spec.kind == TransferKind::Nlist) throw FTPException(ReplyMessage(ending));
-            Fail(spec.type, ending, false);
+            FailTransfer(spec, ending, false);
             ranToEnd = false;
         }
     }
@@ -290,12 +292,11 @@ void TCVFTP::EndInterruptedTransfer(const TransferSpec& spec, bool finalPending)
         Canceled = false;
         ReportCommand("ABOR");
         DropStaleInput();
-        const std::string first = TRaraduder::Transaction("ABOR");
+        const std::string first = Transaction("ABOR");
         if (first.empty() || !finalPending) {
             TimedOut = timedOut;
             return;
         }
-        ReadExtraLines(first);
         // RFC 959: the aborted command ends with its own reply (426, or 226 when
         // it had finished), then ABOR answers. Read both, so that the next
         // command does not take ABOR's reply for its own.
@@ -449,6 +450,7 @@ void TCVFTP::UploadRestore(const std::string& localFile, const std::string& remo
     TransferSpec spec{cmdUpload, TransferKind::Upload, "STOR " + remote, "REST " + std::to_string(position) + "STOR "};
     spec.restart = "REST " + std::to_string(position);
     spec.failFrom = 400;
+    spec.offerUnsupported = true;
     spec.moveData = [&localFile, position](TRaraduder& data) {
         FileTailStream tail(localFile, position);
         data.SendStream(tail);
