@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "rtl/critical_section.h"
 #include "rtl/thread_list.h"
@@ -49,6 +50,7 @@ TEST(Thread, StartsSuspendedAndRunsAfterStart) {
 }
 
 TEST(Thread, FreeOnTerminateLeavesNoThreadBehind) {
+    std::thread([] {}).join();  // a sanitizer's helper thread starts with the first thread
     const int before = ThreadCount();
     std::atomic<int> runs{0}, freed{0};
     for (int i = 0; i < 20; ++i) {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "rtl/application.h"
@@ -41,6 +42,12 @@ protected:
         const auto end = std::chrono::steady_clock::now() + span;
         while (std::chrono::steady_clock::now() < end) Application().ProcessMessages();
     }
+    // Pumps until the condition holds or five seconds have passed.
+    static bool PumpUntil(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + 5s;
+        while (!done() && std::chrono::steady_clock::now() < end) Application().ProcessMessages();
+        return done();
+    }
 
     HWND window = 0;
 };
@@ -64,7 +71,7 @@ TEST_F(Windows, OnlyTheOwningThreadDispatches) {
     });
     other.join();
     EXPECT_EQ(pings.load(), 0);
-    PumpFor(5ms);
+    EXPECT_TRUE(PumpUntil([] { return pings > 0; }));
     EXPECT_EQ(pings.load(), 1);
     EXPECT_EQ(dispatchedOn, std::this_thread::get_id());
 }
@@ -74,8 +81,7 @@ TEST_F(Windows, PostFromAnotherThreadWakesTheIdlePumpAtOnce) {
         std::this_thread::sleep_for(20ms);
         PostMessage(window, kPing, 0, 0);
     });
-    const auto end = std::chrono::steady_clock::now() + 1s;
-    while (pings == 0 && std::chrono::steady_clock::now() < end) Application().ProcessMessages();
+    PumpUntil([] { return pings > 0; });
     other.join();
     EXPECT_EQ(pings.load(), 1);
 }
@@ -94,8 +100,7 @@ TEST_F(Windows, DestroyedWindowGetsNothingMore) {
 TEST_F(Windows, TimerTicksUntilKilledAndRejectsZeroInterval) {
     EXPECT_FALSE(SetTimer(window, 1, 0));
     ASSERT_TRUE(SetTimer(window, 1, 5));
-    PumpFor(40ms);
-    EXPECT_GE(ticks.load(), 2);
+    EXPECT_TRUE(PumpUntil([] { return ticks >= 2; }));
     EXPECT_TRUE(KillTimer(window, 1));
     EXPECT_FALSE(KillTimer(window, 1));
     const int stopped = ticks;
@@ -109,8 +114,11 @@ TEST_F(Windows, RunLoopDispatchesUntilTerminated) {
         PostMessage(window, kPing, 0, 0);
     });
     SetTimer(window, 2, 30);
+    // Stops once the ping came, or after five seconds without it.
+    static std::chrono::steady_clock::time_point giveUpAt;
+    giveUpAt = std::chrono::steady_clock::now() + 5s;
     RegisterWindowClass("StopWindowClass", [](HWND, std::uint32_t msg, WPARAM, LPARAM) -> LRESULT {
-        if (msg == WM_TIMER) Application().Terminate();
+        if (msg == WM_TIMER && (pings > 0 || std::chrono::steady_clock::now() > giveUpAt)) Application().Terminate();
         return 0;
     });
     const HWND stopper = CreateHiddenWindow("StopWindowClass");

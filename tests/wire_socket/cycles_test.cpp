@@ -37,6 +37,7 @@ TEST(Cycles, ThousandConnectionsClosedByThePeerLeaveNothingBehind) {
     constexpr int kCycles = 1000;
     // Each connection: a greeting, then the peer closes.
     LoopbackPeer greeter(nullptr, 128);
+    std::thread([] {}).join();  // a sanitizer's helper thread starts with the first thread
     const int threads = CountEntries("/proc/self/task");
     std::thread server([&] {
         for (int i = 0; i <= kCycles; ++i) {

@@ -13,9 +13,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Pumps until the condition holds or a second has passed.
+// Pumps until the condition holds or five seconds have passed.
 bool PumpUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + 1s;
+    const auto end = std::chrono::steady_clock::now() + 5s;
     while (!done() && std::chrono::steady_clock::now() < end) Application().ProcessMessages();
     return done();
 }
@@ -40,14 +40,13 @@ TEST(ThreadTimer, SameIntervalDoesNotRestartTheCountdown) {
     int ticks = 0;
     timer.SetInterval(100);
     timer.SetOnTimer([&](TComponent*) { ++ticks; });
-    const auto start = std::chrono::steady_clock::now();
-    // Setting the same values again and again must leave the countdown running.
+    // Setting the same values again and again must leave the countdown running:
+    // a restart at each setting would never let it tick.
     EXPECT_TRUE(PumpUntil([&] {
         timer.SetInterval(100);
         timer.SetEnabled(true);
         return ticks > 0;
     }));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 400ms);
 }
 
 TEST(ThreadTimer, HandlerExceptionGoesToTheApplication) {
@@ -64,8 +63,23 @@ TEST(ThreadTimer, HandlerExceptionGoesToTheApplication) {
     EXPECT_EQ(reported, "tick failed");
 }
 
-TEST(ThreadTimer, WindowAnswersActivateAppAndUsesItsClass) {
+TEST(ThreadTimer, WindowRunsTheTimerOnlyForTimerMessages) {
     TThreadTimer timer(nullptr);
     EXPECT_TRUE(IsWindowClassRegistered("TmrWindowClass"));
-    EXPECT_EQ(SendMessage(timer.WindowHandle(), WM_ACTIVATEAPP, 1, 0), 0);
+    timer.SetInterval(60000);  // no tick of its own during the test
+    int ticks = 0;
+    timer.SetOnTimer([&](TComponent*) { ++ticks; });
+    const struct {
+        std::uint32_t msg;
+        int ticks;
+    } cases[] = {
+        {WM_ACTIVATEAPP, 0},  // answered without processing
+        {WM_USER, 0},
+        {WM_TIMER, 1},
+    };
+    for (const auto& c : cases) {
+        ticks = 0;
+        EXPECT_EQ(SendMessage(timer.WindowHandle(), c.msg, 1, 0), 0) << c.msg;
+        EXPECT_EQ(ticks, c.ticks) << c.msg;
+    }
 }

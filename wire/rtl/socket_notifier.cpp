@@ -211,6 +211,14 @@ void NoteReceiveWouldBlock(int fd) { AwaitReady(fd, POLLIN | POLLRDHUP); }
 
 void NoteSendWouldBlock(int fd) { AwaitReady(fd, POLLOUT); }
 
+void MoveSocketsOfWindow(HWND window, const std::shared_ptr<ThreadQueue>& owner) {
+    Table& t = TheTable();
+    std::lock_guard lock(t.mutex);
+    for (auto& [fd, state] : t.sockets)
+        if (state.window == window && state.owner) state.owner = owner;
+    owner->Wake();
+}
+
 bool IsNonBlocking(int fd) {
     const int flags = fcntl(fd, F_GETFL);
     return flags >= 0 && (flags & O_NONBLOCK) != 0;

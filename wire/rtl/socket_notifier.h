@@ -19,6 +19,8 @@ void NoteListening(int fd);
 void ReenableEvents(int fd, long events);
 int SelectNotifications(int fd, HWND window, std::uint32_t msg, long mask);
 bool IsNonBlocking(int fd);
+// The sockets selected to the window now notify the given thread's queue.
+void MoveSocketsOfWindow(HWND window, const std::shared_ptr<ThreadQueue>& owner);
 // The calling thread found nothing to receive on fd; its next idle wait also
 // ends when data arrives there, even if the socket's window belongs to
 // another thread.

@@ -41,6 +41,38 @@ void ThreadQueue::ClearWake() {
     [[maybe_unused]] ssize_t got = read(wakeFd_, &count, sizeof count);
 }
 
+std::deque<QueuedMessage> ThreadQueue::TakeMessagesOf(HWND window) {
+    std::lock_guard lock(mutex_);
+    std::deque<QueuedMessage> taken;
+    std::erase_if(messages_, [&](QueuedMessage& m) {
+        if (m.window != window) return false;
+        taken.push_back(std::move(m));
+        return true;
+    });
+    return taken;
+}
+
+void ThreadQueue::MoveTimersTo(HWND window, ThreadQueue& target) {
+    std::vector<Timer> moving;
+    {
+        std::lock_guard lock(mutex_);
+        std::erase_if(timers_, [&](const Timer& t) {
+            if (t.window != window) return false;
+            moving.push_back(t);
+            return true;
+        });
+    }
+    {
+        // Serials are the target's own; a tick already posted under the old one is dropped.
+        std::lock_guard lock(target.mutex_);
+        for (Timer& timer : moving) {
+            timer.serial = target.nextSerial_++;
+            target.timers_.push_back(timer);
+        }
+    }
+    target.Wake();
+}
+
 void ThreadQueue::SetTimer(HWND window, std::uintptr_t id, unsigned intervalMs) {
     std::lock_guard lock(mutex_);
     std::erase_if(timers_, [&](const Timer& t) { return t.window == window && t.id == id; });

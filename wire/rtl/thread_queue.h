@@ -49,6 +49,11 @@ public:
     void Wake();
     void ClearWake();
 
+    // Moves out the messages waiting for one window, oldest first.
+    std::deque<QueuedMessage> TakeMessagesOf(HWND window);
+    // Hands the window's timers, with their countdowns, to another thread's queue.
+    void MoveTimersTo(HWND window, ThreadQueue& target);
+
     void SetTimer(HWND window, std::uintptr_t id, unsigned intervalMs);
     bool KillTimer(HWND window, std::uintptr_t id);
     void KillTimersOf(HWND window);

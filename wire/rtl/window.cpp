@@ -1,7 +1,9 @@
 #include "rtl/window.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
+#include <utility>
 
 #include "rtl/socket_notifier.h"
 #include "rtl/window_registry.h"
@@ -14,6 +16,9 @@ struct WindowRecord {
     TWndProc procedure;
     void* data = nullptr;
     std::shared_ptr<detail::ThreadQueue> owner;
+    // Held while one of the window's messages is dispatched, so that a move
+    // to another thread never runs beside a dispatch; recursive for nested pumps.
+    std::shared_ptr<std::recursive_mutex> dispatching = std::make_shared<std::recursive_mutex>();
 };
 
 struct Registry {
@@ -23,9 +28,17 @@ struct Registry {
     HWND nextHandle = 1;
 };
 
+// Never destroyed: a lookup thread may still post while the process exits.
 Registry& TheRegistry() {
-    static Registry registry;
+    static Registry& registry = *new Registry;
     return registry;
+}
+
+std::shared_ptr<std::recursive_mutex> DispatchLockOf(HWND window) {
+    Registry& r = TheRegistry();
+    std::lock_guard lock(r.mutex);
+    auto it = r.windows.find(window);
+    return it == r.windows.end() ? nullptr : it->second.dispatching;
 }
 
 }  // namespace
@@ -48,8 +61,28 @@ HWND CreateHiddenWindow(const std::string& className) {
     auto cls = r.classes.find(className);
     if (cls == r.classes.end()) return 0;
     const HWND handle = r.nextHandle++;
-    r.windows.emplace(handle, WindowRecord{cls->second, nullptr, detail::CurrentThreadQueue()});
+    r.windows.emplace(handle, WindowRecord{cls->second, nullptr, detail::CurrentThreadQueue(),
+                                           std::make_shared<std::recursive_mutex>()});
     return handle;
+}
+
+void MoveWindowToCurrentThread(HWND window) {
+    const auto dispatching = DispatchLockOf(window);
+    if (!dispatching) return;
+    std::lock_guard moving(*dispatching);
+    const auto target = detail::CurrentThreadQueue();
+    std::shared_ptr<detail::ThreadQueue> old;
+    {
+        Registry& r = TheRegistry();
+        std::lock_guard lock(r.mutex);
+        auto it = r.windows.find(window);
+        if (it == r.windows.end()) return;
+        old = std::exchange(it->second.owner, target);
+    }
+    detail::MoveSocketsOfWindow(window, target);
+    if (old == target) return;
+    old->MoveTimersTo(window, *target);
+    for (detail::QueuedMessage& message : old->TakeMessagesOf(window)) target->Post(std::move(message));
 }
 
 void DestroyWindow(HWND window) {
@@ -139,13 +172,23 @@ void Dispatch(QueuedMessage& queued, ThreadQueue& queue) {
     if (queued.socketGeneration != 0 &&
         !IsCurrentSocket(static_cast<int>(queued.message.WParam), queued.socketGeneration))
         return;
+    const auto dispatching = DispatchLockOf(queued.window);
+    if (!dispatching) return;
+    std::lock_guard running(*dispatching);
     TWndProc procedure = nullptr;
+    std::shared_ptr<ThreadQueue> owner;
     {
         Registry& r = TheRegistry();
         std::lock_guard lock(r.mutex);
         auto it = r.windows.find(queued.window);
         if (it == r.windows.end()) return;
         procedure = it->second.procedure;
+        owner = it->second.owner;
+    }
+    // The window moved to another thread after this one took the message.
+    if (owner.get() != &queue) {
+        owner->Post(std::move(queued));
+        return;
     }
     if (queued.deliver) queued.deliver();
     procedure(queued.window, queued.message.Msg, queued.message.WParam, queued.message.LParam);

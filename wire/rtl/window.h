@@ -19,6 +19,12 @@ CVWIRE_API bool IsWindowClassRegistered(const std::string& className);
 // Makes a hidden window of a registered class owned by the calling thread;
 // 0 when the class is unknown.
 CVWIRE_API HWND CreateHiddenWindow(const std::string& className);
+// Makes the calling thread the window's owner: its waiting messages, its
+// timers and the notifications of sockets selected to it go to this thread's
+// pump from now on. Waits while the old owner is dispatching one of its
+// messages; a message the old owner took but had not dispatched yet is passed
+// on. Nothing happens for an unknown window.
+CVWIRE_API void MoveWindowToCurrentThread(HWND window);
 // Destroys the window, its timers and the messages still waiting for it.
 CVWIRE_API void DestroyWindow(HWND window);
 CVWIRE_API bool IsWindow(HWND window);

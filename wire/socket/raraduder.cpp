@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 
 #include "rtl/application.h"
@@ -21,6 +22,8 @@ constexpr const char* kLookupTimedOut = "Zeitüberschreitung bei Host-Lookup";
 constexpr const char* kLookupCanceled = "Host-Lookup abgebrochen";
 
 std::atomic<int> winsockUsers{0};
+// Starting and shutting down the layer with the count, for components on several threads.
+std::mutex winsockUsersMutex;
 
 std::string HighDotLow(std::uint16_t version) {
     return std::to_string(version >> 8) + "." + std::to_string(version & 0xFF);
@@ -47,7 +50,7 @@ HWND PsockAllocateHWnd(TRaraduder* component) {
 
 int TRaraduder::WinsockUsers() { return winsockUsers.load(); }
 
-TRaraduder::TRaraduder(TComponent* owner) : TComponent(owner) {
+TRaraduder::TRaraduder(TComponent* owner) : TComponent(owner), ownerThread_(std::this_thread::get_id()) {
     StatusMessage(8, "Erzeugen");
     WindowHandle = PsockAllocateHWnd(this);
     Buffer = std::make_unique<char[]>(kBufferSize + 1);
@@ -79,25 +82,28 @@ TRaraduder::~TRaraduder() {
     } catch (...) {
         // A destructor does not throw; the socket is gone either way.
     }
-    if (!InState(ComponentState::Designing) && --winsockUsers == 0) winsock::Cleanup();
+    if (!InState(ComponentState::Designing)) ReleaseSocketLayer();
 }
 
 void TRaraduder::InitWinsock() {
     StatusMessage(8, "Winsock wird initialisiert");
     if (InState(ComponentState::Designing)) return;
-    if (++winsockUsers == 1) {
-        WSAData data;
-        winsock::Startup(kSocketLayerVersion, data);
-        WSAInfo.Add("Version= " + HighDotLow(data.version));
-        WSAInfo.Add("Hauptversion= " + HighDotLow(data.highVersion));
-        WSAInfo.Add("Beschreibung= " + data.description.substr(0, 257));
-        WSAInfo.Add("System= " + data.systemStatus.substr(0, 129));
-        WSAInfo.Add("Max Sockets= " + std::to_string(data.maxSockets));
-        WSAInfo.Add("Max Upd Pack.-Größe= " + std::to_string(data.maxUdpDatagram));
+    {
+        std::lock_guard lock(winsockUsersMutex);
+        if (++winsockUsers == 1) {
+            WSAData data;
+            winsock::Startup(kSocketLayerVersion, data);
+            WSAInfo.Add("Version= " + HighDotLow(data.version));
+            WSAInfo.Add("Hauptversion= " + HighDotLow(data.highVersion));
+            WSAInfo.Add("Beschreibung= " + data.description.substr(0, 257));
+            WSAInfo.Add("System= " + data.systemStatus.substr(0, 129));
+            WSAInfo.Add("Max Sockets= " + std::to_string(data.maxSockets));
+            WSAInfo.Add("Max Upd Pack.-Größe= " + std::to_string(data.maxUdpDatagram));
+        }
     }
     const SOCKET made = winsock::Socket();
     if (made == INVALID_SOCKET) {
-        if (--winsockUsers == 0) winsock::Cleanup();
+        ReleaseSocketLayer();
         throw ESockError(kInitFailed);
     }
     try {
@@ -108,9 +114,14 @@ void TRaraduder::InitWinsock() {
     } catch (...) {
         winsock::CloseSocket(made);
         Socket = kNoSocket;
-        if (--winsockUsers == 0) winsock::Cleanup();
+        ReleaseSocketLayer();
         throw ESockError(kInitFailed);
     }
+}
+
+void TRaraduder::ReleaseSocketLayer() {
+    std::lock_guard lock(winsockUsersMutex);
+    if (--winsockUsers == 0) winsock::Cleanup();
 }
 
 void TRaraduder::RegisterNotifications(std::uint16_t socket) {
@@ -160,8 +171,20 @@ void TRaraduder::StatusMessage(std::uint8_t level, const std::string& text) {
 }
 
 void TRaraduder::Cancel() {
+    if (std::this_thread::get_id() != ownerThread_.load()) {
+        // Another thread: the flag, and a message so that a waiting owner looks at it.
+        Canceled = true;
+        PostMessage(WindowHandle, 0, 0, 0);
+        return;
+    }
     StatusMessage(8, "Beim Abbrechen");
     Canceled = true;
+}
+
+void TRaraduder::MoveToCurrentThread() {
+    MoveWindowToCurrentThread(WindowHandle);
+    Timer->MoveToCurrentThread();
+    ownerThread_ = std::this_thread::get_id();
 }
 
 void TRaraduder::Abort() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "rtl/component.h"
 #include "rtl/export.h"
@@ -24,7 +25,22 @@ inline constexpr std::uint32_t WM_ASYNCDONE = WM_USER + 102;
 // The TCP socket component every protocol component builds on. Operations
 // block the caller but keep pumping the thread's messages while they wait, so
 // notifications, the time-out and Cancel reach the component meanwhile.
-// Everything runs on the thread that made the component.
+//
+// Threads: a component belongs to one thread, the one that made it or the last
+// one that called MoveToCurrentThread. That thread runs its operations, its
+// notification dispatch and every event (OnConnect, OnDisconnect, OnStatus,
+// OnDataReady, ...), and destroys it; its waits need no other thread to pump.
+// No other thread touches it, except Cancel (and so a server's Abort), which
+// from another thread only sets Canceled and wakes the owner.
+// To serve a connection on a worker thread, make the component there, or make
+// it on the accepting thread, hand it the accepted socket, and call
+// MoveToCurrentThread first thing on the worker; from then on the accepting
+// thread leaves it alone.
+//
+// Destructors: the base destructor runs when the descendant's part is gone, so
+// it reaches only TRaraduder::Abort. A descendant whose Abort stops more (a
+// data connection, a busy flag) calls its own Abort first in its destructor,
+// before freeing anything an operation could still use; no destructor throws.
 class CVWIRE_API TRaraduder : public TComponent {
 public:
     using THook = std::function<void(TComponent* sender)>;
@@ -105,7 +121,11 @@ public:
     // Raises Exception "Nicht verbunden" unless connected (after one
     // OnConnectionRequired chance).
     void CertifyConnect();
+    // Safe from any thread (see above).
     void Cancel();
+    // Makes the calling thread the component's owner: its notification window,
+    // its time-out timer and its socket's notifications move here.
+    void MoveToCurrentThread();
 
     // The send operations raise EAbortError "Socket-send abgebrochen" when
     // cancelled or timed out, and ESockError on socket errors.
@@ -153,6 +173,8 @@ public:
 
 protected:
     void InitWinsock();
+    // Counts this component out of the socket layer, shutting it down after the last.
+    void ReleaseSocketLayer();
     // One pump step that may wait briefly for something to happen.
     void ProcessMessages();
     // One pump step that does not wait, for loops that still have work.
@@ -183,6 +205,7 @@ private:
     int lastErrorNo_ = 0;
     std::unique_ptr<char[]> lookupArea_;
     std::uintptr_t lookupHandle_ = 0;  // the lookup being waited for; 0 = none
+    std::atomic<std::thread::id> ownerThread_;
     bool connecting_ = false;          // a connect notification is expected
 };
 

@@ -28,6 +28,8 @@ TThreadTimer::~TThreadTimer() {
     DestroyWindow(window_);
 }
 
+void TThreadTimer::MoveToCurrentThread() { MoveWindowToCurrentThread(window_); }
+
 void TThreadTimer::SetEnabled(bool enabled) {
     if (enabled == enabled_) return;
     enabled_ = enabled;

@@ -23,6 +23,8 @@ public:
     void SetOnTimer(TNotifyEvent onTimer);
 
     HWND WindowHandle() const { return window_; }
+    // The calling thread runs OnTimer from now on; the countdown goes on.
+    void MoveToCurrentThread();
 
 protected:
     virtual void Timer();
