@@ -70,33 +70,38 @@ TEST(Cycles, ThousandConnectionsClosedByThePeerLeaveNothingBehind) {
     EXPECT_EQ(TRaraduder::WinsockUsers(), 0);
 }
 
+// Each thread reuses its component, and the peer closes after its answer, so a
+// close notification of one cycle's connection is around when the next begins.
 TEST(Cycles, ParallelCyclesSucceedForAnyBacklog) {
     for (const int backlog : {1, 128}) {
         LoopbackServer echo(
             [](PeerConnection& peer) {
                 const std::string got = peer.ReadAtLeast(16);
                 peer.Send(got);
-                peer.ReadUntilClosed();
             },
             backlog);
         std::atomic<int> failures{0};
         std::vector<std::thread> clients;
         for (int t = 0; t < 20; ++t) {
             clients.emplace_back([&] {
+                TRaraduder socket(nullptr);
+                socket.Host = "127.0.0.1";
+                socket.Port = echo.Port();
+                // Generous: with a backlog of one, refused handshakes back off for seconds.
+                socket.TimeOut = 60000;
                 for (int cycle = 0; cycle < 5; ++cycle) {
                     try {
-                        TRaraduder socket(nullptr);
-                        socket.Host = "127.0.0.1";
-                        socket.Port = echo.Port();
-                        socket.TimeOut = 10000;
                         socket.Connect();
                         socket.Write("0123456789abcdef");
-                        CancelAfter deadline(socket, 10000);
-                        if (socket.Read(16) != "0123456789abcdef") ++failures;
+                        CancelAfter deadline(socket, 60000);
+                        const std::string answer = socket.Read(16);
+                        if (answer != "0123456789abcdef") ADD_FAILURE() << "answer: " << answer;
+                        failures += answer != "0123456789abcdef";
                         socket.Disconnect();
                     } catch (const std::exception& error) {
                         ADD_FAILURE() << error.what();
                         ++failures;
+                        socket.Disconnect();
                     }
                 }
             });

@@ -9,8 +9,9 @@
 namespace cvwire {
 
 // Hidden windows: a number that receives messages through its class's window
-// procedure on the thread that made it. Only that thread's pump dispatches
-// them; any thread may post.
+// procedure on the thread that owns it (the one that made it, or the last to
+// call MoveWindowToCurrentThread). Only that thread's pump dispatches them;
+// any thread may post.
 
 // Registers a window class once; false when the name is already taken.
 CVWIRE_API bool RegisterWindowClass(const std::string& className, TWndProc procedure);
