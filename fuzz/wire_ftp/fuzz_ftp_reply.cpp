@@ -42,6 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(!name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos);
     } catch (const FTPException&) {
     }
-    Check(WithoutLineEnd(text).size() <= text.size());
+    Check(ReplyLineText(text).size() <= text.size());
     return 0;
 }

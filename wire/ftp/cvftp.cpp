@@ -97,7 +97,7 @@ std::string TCVFTP::ReadReply() {
 }
 
 std::string TCVFTP::ReplyMessage(const std::string& reply) {
-    return reply.empty() ? kConnectionClosed : WithoutLineEnd(reply);
+    return reply.empty() ? kConnectionClosed : ReplyLineText(reply);
 }
 
 bool TCVFTP::Fails(const std::string& reply, int low, int high) {

@@ -38,7 +38,7 @@ bool ClosesMultiLineReply(std::string_view first, std::string_view line) {
     return line[3] == ' ' || line[3] == '\r' || line[3] == '\n';
 }
 
-std::string WithoutLineEnd(std::string_view line) {
+std::string ReplyLineText(std::string_view line) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     return std::string(line);
 }
@@ -60,7 +60,7 @@ std::int64_t BytesNamedInReply(std::string_view reply) {
 }
 
 int PortOfPassiveReply(std::string_view reply) {
-    const std::string line = WithoutLineEnd(reply);
+    const std::string line = ReplyLineText(reply);
     const std::string sixth = NthWord(line, ',', 6);
     const int high = StrToInt(NthWord(line, ',', 5));
     const int low = StrToInt(sixth.substr(0, sixth.find(')')));

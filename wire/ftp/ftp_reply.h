@@ -41,7 +41,7 @@ CVWIRE_API bool OpensMultiLineReply(std::string_view first);
 CVWIRE_API bool ClosesMultiLineReply(std::string_view first, std::string_view line);
 
 // The line without its CR LF or LF.
-CVWIRE_API std::string WithoutLineEnd(std::string_view line);
+CVWIRE_API std::string ReplyLineText(std::string_view line);
 
 // The byte count a reply names, as in "150 ... (1234 bytes)": the run of digits
 // nearest before "BYTE" (any case); 0 when there is none or it does not convert.
