@@ -1,0 +1,471 @@
+// The FTP component's data connections and transfers.
+#include <chrono>
+#include <thread>
+#include <utility>
+
+#include "ftp/cvftp.h"
+#include "rtl/application.h"
+#include "rtl/stream.h"
+
+namespace cvwire {
+
+namespace {
+
+constexpr const char* kTransferBusy = "A transfer is already being processed!";
+constexpr auto kPollSleep = std::chrono::milliseconds(2);
+// How long ABOR's own reply may take when no TimeOut is set.
+constexpr int kAbortReplyWaitMs = 5000;
+
+// The part of a file from a start position on, as a stream of its own.
+class FileTailStream : public TStream {
+public:
+    FileTailStream(const std::string& fileName, std::int64_t start) : file_(fileName, fmOpenRead) {
+        const std::int64_t size = file_.Size();
+        start_ = start < 0 ? 0 : (start > size ? size : start);
+        size_ = size - start_;
+        file_.SetPosition(start_);
+    }
+    std::size_t Read(void* buffer, std::size_t count) override { return file_.Read(buffer, count); }
+    std::size_t Write(const void*, std::size_t) override { return 0; }
+    std::int64_t Seek(std::int64_t offset, int origin) override {
+        if (origin == soFromBeginning) return file_.Seek(start_ + offset, soFromBeginning) - start_;
+        return file_.Seek(offset, origin) - start_;
+    }
+    std::int64_t Size() override { return size_; }
+
+private:
+    TFileStream file_;
+    std::int64_t start_ = 0;
+    std::int64_t size_ = 0;
+};
+
+std::int64_t SizeOfFile(const std::string& fileName) {
+    TFileStream file(fileName, fmOpenRead);
+    return file.Size();
+}
+
+// The line without its line end, unless it is too short to have more.
+// Holds the transfer lock for a scope.
+class TransferLock {
+public:
+    explicit TransferLock(TCriticalSection& lock) : lock_(lock) { lock_.Enter(); }
+    ~TransferLock() { lock_.Leave(); }
+    TransferLock(const TransferLock&) = delete;
+    TransferLock& operator=(const TransferLock&) = delete;
+
+private:
+    TCriticalSection& lock_;
+};
+
+std::string ListingText(std::string line) {
+    if (line.size() > 2) line.resize(line.size() - (line[line.size() - 2] == '\r' ? 2 : 1));
+    return line;
+}
+
+}  // namespace
+
+enum class TransferKind { List, Nlist, Download, Upload };
+
+struct TCVFTP::TransferSpec {
+    TransferSpec(TCmdType type, TransferKind kind, std::string command, std::string shown)
+        : type(type), kind(kind), command(std::move(command)), shown(std::move(shown)) {}
+
+    TCmdType type;
+    TransferKind kind;
+    std::string command;  // "RETR name", "LIST", ...
+    std::string shown;    // the status shown before the first command
+    std::string restart;          // "REST n", or empty
+    bool alwaysActive = false;    // NLST and STOU always use PORT
+    int failFrom = 301;           // the transfer command fails from this number on
+    bool offerUnsupported = false;
+    bool bytesFromReply = false;  // BytesTotal from the RETR/NLST reply
+    bool secondStop = false;      // OnTransactionStop again after the final reply
+    std::function<void(TRaraduder& data)> moveData;  // downloads and uploads
+};
+
+void TCVFTP::FailTransfer(const TransferSpec& spec, const std::string& reply, bool offerUnsupported) {
+    // Nlist offers its failures to nobody.
+    if (spec.kind == TransferKind::Nlist) throw FTPException(ReplyMessage(reply));
+    Fail(spec.type, reply, offerUnsupported);
+}
+
+void TCVFTP::FreeDataConnection() {
+    delete data_;
+    data_ = nullptr;
+}
+
+void TCVFTP::KeepDataTimerAlive() {
+    // An idle time-out: restart the countdown while bytes keep moving, at most
+    // a few times per time-out so that fast transfers do not pay for it.
+    if (data_ == nullptr || TimeOut <= 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - dataTimerStart_ < std::chrono::milliseconds(TimeOut / 4)) return;
+    data_->TimerOff();
+    data_->TimerOn();
+    dataTimerStart_ = now;
+}
+
+void TCVFTP::OpenDataConnection(const TransferSpec& spec, bool& handled) {
+    handled = false;
+    data_ = new TRaraduder(this);
+    data_->TimeOut = TimeOut;
+    if (spec.kind == TransferKind::Upload)
+        data_->OnPacketSent = [this](TComponent* sender) {
+            KeepDataTimerAlive();
+            if (OnPacketSent) OnPacketSent(sender);
+        };
+    else
+        data_->OnPacketRecvd = [this](TComponent* sender) {
+            KeepDataTimerAlive();
+            if (OnPacketRecvd) OnPacketRecvd(sender);
+        };
+    if (Passive && !spec.alwaysActive) {
+        const std::string reply = Command("PASV", "PASV");
+        if (Fails(reply, 500, 599)) {
+            FailTransfer(spec, reply, false);
+            handled = true;
+            return;
+        }
+        const int port = PortOfPassiveReply(reply);
+        // The peer of the control connection: never the address in the reply,
+        // which a hostile server could point anywhere.
+        data_->Host = GetRemoteIP();
+        data_->Port = port;
+        data_->Connect();
+        return;
+    }
+    // Listen where the control connection is, not on every interface.
+    winsock::SockAddrIn local;
+    winsock::GetSockName(Socket, local);
+    data_->BindAddress = winsock::InetNtoa(local.address);
+    data_->Port = 0;
+    data_->Listen(true);
+    const std::string portText = data_->GetPortString();
+    if (portText == ",0,0") throw ESockError("Fehler beim Herstellen der Datenverbindung");
+    const std::string command = "PORT " + GetLocalAddress() + portText;
+    const std::string reply = Command(command, command);
+    if (Fails(reply, 301, 599)) {
+        FailTransfer(spec, reply, false);
+        handled = true;
+    }
+}
+
+TCVFTP::AcceptOutcome TCVFTP::AcceptDataConnection() {
+    const std::uint32_t controlPeer = RemoteAddress.address;
+    data_->TimerOn();
+    for (;;) {
+        while (!data_->WaitDone && !data_->Canceled && !Canceled && !DataAvailable()) {
+            std::this_thread::sleep_for(kPollSleep);
+            ProcessMessages();
+        }
+        if (!data_->WaitDone || data_->Canceled || Canceled) break;
+        const std::uint16_t accepted = data_->Accept();
+        if (data_->RemoteAddress.address == controlPeer) {
+            data_->TimerOff();
+            data_->Close(data_->Socket);
+            data_->Socket = accepted;
+            data_->Connected = true;
+            return AcceptOutcome::Accepted;
+        }
+        // Only the server may connect to the port it was given.
+        data_->Close(accepted);
+        data_->WaitDone = false;
+    }
+    data_->TimerOff();
+    TimedOut = TimedOut || data_->TimedOut;
+    if (!data_->Canceled && !Canceled && DataAvailable()) return AcceptOutcome::ReplyFirst;
+    throw ESockError("Annahme abgebrochen");
+}
+
+void TCVFTP::RunListLoop() {
+    for (;;) {
+        const std::string line = data_->ReadLn();
+        if (line.empty()) break;
+        data_->BytesRecvd += static_cast<std::int64_t>(line.size());
+        const std::string text = ListingText(line);
+        if (ParseList && directoryList_) directoryList_->ParseLine(text);
+        if (OnListItem) OnListItem(text);
+        if (!data_->DataAvailable()) ProcessMessages();
+        if (!(data_->Connected || !DataAvailable() || data_->DataAvailable())) break;
+    }
+}
+
+void TCVFTP::RunNlistLoop() {
+    do {
+        const std::string line = data_->ReadLn();
+        if (!line.empty()) {
+            data_->BytesRecvd += static_cast<std::int64_t>(line.size());
+            if (OnListItem) OnListItem(ListingText(line));
+        }
+        if (!data_->DataAvailable()) ProcessMessages();
+    } while ((data_->Connected && !DataAvailable()) || data_->DataAvailable());
+}
+
+bool TCVFTP::TransferSteps(const TransferSpec& spec, bool& finalPending) {
+    bool handled = false;
+    OpenDataConnection(spec, handled);
+    if (handled) return false;
+
+    if (!spec.restart.empty()) {
+        ReportCommand(spec.shown);
+        const std::string reply = Command(spec.restart, "");
+        // Without a restart the server would send or store from the start of
+        // the file, and the result would silently be wrong.
+        if (LeadingReplyNumber(reply) != 350) {
+            FailTransfer(spec, reply, false);
+            return false;
+        }
+    }
+    const std::string shown = spec.restart.empty() ? spec.shown : "";
+    if (spec.bytesFromReply) BytesTotal = 0;
+    const std::string reply =
+        spec.bytesFromReply ? CommandCountingBytes(spec.command, shown) : Command(spec.command, shown);
+    if (Fails(reply, spec.failFrom, 599)) {
+        FailTransfer(spec, reply, spec.offerUnsupported);
+        return false;
+    }
+    const int number = LeadingReplyNumber(reply);
+    // A completion reply right away: no data follows and no reply is left to read.
+    const bool completed = number >= 200 && number <= 299;
+    finalPending = !completed;
+
+    bool moveData = !completed;
+    if (moveData && !(Passive && !spec.alwaysActive)) {
+        switch (AcceptDataConnection()) {
+        case AcceptOutcome::Accepted: break;
+        case AcceptOutcome::ReplyFirst: {
+            // The server gave up on the connection (425) before it came.
+            const std::string ending = ReadReply();
+            finalPending = false;
+            if (Fails(ending, 400, 599)) {
+                FailTransfer(spec, ending, false);
+                return false;
+            }
+            moveData = false;
+            break;
+        }
+        }
+    }
+
+    if (OnTransactionStart) OnTransactionStart(this);
+    if (moveData && !Canceled && !TimedOut) {
+        dataTimerStart_ = std::chrono::steady_clock::now();
+        switch (spec.kind) {
+        case TransferKind::List: RunListLoop(); break;
+        case TransferKind::Nlist: RunNlistLoop(); break;
+        case TransferKind::Download:
+        case TransferKind::Upload:
+            if (TimeOut > 0) data_->TimerOn();
+            spec.moveData(*data_);
+            data_->TimerOff();
+            break;
+        }
+    }
+    if (OnTransactionStop) OnTransactionStop(this);
+    if (spec.kind == TransferKind::Upload) winsock::SetLinger(data_->Socket, false, 0);
+    data_->RequestCloseSocket();
+    if (spec.kind == TransferKind::Download || spec.kind == TransferKind::Nlist) {
+        BytesTotal = data_->BytesRecvd;
+        StatusMessage(1, "Empfangen " + std::to_string(BytesTotal) + " Byte");
+    }
+
+    bool ranToEnd = moveData ? !Canceled && !TimedOut : true;
+    if (finalPending && !Canceled && !TimedOut) {
+        const std::string ending = ReadReply();
+        finalPending = false;
+        if (Fails(ending, 400, 599)) {
+            FailTransfer(spec, ending, false);
+            ranToEnd = false;
+        }
+    }
+    if (spec.secondStop && OnTransactionStop) OnTransactionStop(this);
+    return ranToEnd;
+}
+
+void TCVFTP::EndInterruptedTransfer(const TransferSpec& spec, bool finalPending) {
+    const bool timedOut = TimedOut;
+    try {
+        if (spec.kind == TransferKind::Nlist) {
+            Flush();
+            return;
+        }
+        Canceled = false;
+        ReportCommand("ABOR");
+        DropStaleInput();
+        const std::string first = Transaction("ABOR");
+        if (first.empty() || !finalPending) {
+            TimedOut = timedOut;
+            return;
+        }
+        // RFC 959: the aborted command ends with its own reply (426, or 226 when
+        // it had finished), then ABOR answers. Read both, so that the next
+        // command does not take ABOR's reply for its own.
+        const auto end = std::chrono::steady_clock::now() +
+                         std::chrono::milliseconds(TimeOut > 0 ? TimeOut : kAbortReplyWaitMs);
+        while (!DataAvailable() && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(kPollSleep);
+            ProcessMessages();
+        }
+        if (DataAvailable()) ReadReply();
+    } catch (...) {
+        // The transfer's own outcome is what the caller must see.
+    }
+    TimedOut = timedOut;
+}
+
+bool TCVFTP::RunTransfer(const TransferSpec& spec) {
+    if (data_ != nullptr) throw Exception(kTransferBusy);
+    bool finalPending = false;
+    bool ranToEnd = false;
+    try {
+        ranToEnd = TransferSteps(spec, finalPending);
+    } catch (...) {
+        if (data_ != nullptr) TimedOut = TimedOut || data_->TimedOut;
+        FreeDataConnection();
+        if (finalPending) EndInterruptedTransfer(spec, true);
+        throw;
+    }
+    FreeDataConnection();
+    if (finalPending || Canceled) EndInterruptedTransfer(spec, finalPending);
+    if (ranToEnd && OnSuccess) OnSuccess(spec.type);
+    return ranToEnd;
+}
+
+void TCVFTP::OfferEscapingFailure(TCmdType type, const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const std::exception&) {
+        if (!OnFailure) throw;
+        bool handled = false;
+        OnFailure(handled, type);
+        if (!handled) throw;
+    }
+}
+
+void TCVFTP::List() {
+    if (listing_) throw Exception("A list command is already being processed!");
+    TransferLock lock(transferLock_);
+    listing_ = true;
+    struct ListingFlag {
+        bool& flag;
+        ~ListingFlag() { flag = false; }
+    } clearFlag{listing_};
+    PrepareCommand();
+    if (data_ != nullptr) throw Exception(kTransferBusy);
+    if (ParseList) {
+        if (!directoryList_) DetectServerType();
+        if (directoryList_) directoryList_->Clear();
+    }
+    TransferSpec spec{cmdList, TransferKind::List, "LIST", "LIST"};
+    spec.offerUnsupported = true;
+    RunTransfer(spec);
+}
+
+void TCVFTP::DetectServerType() {
+    if (Vendor == kVendorAutomatic) {
+        try {
+            DoCommand("SYST");
+        } catch (const std::exception&) {
+            // A server without SYST still gets the general parser.
+        }
+        Vendor = VendorFromSystReply(TransactionReply);
+    }
+    directoryList_ = MakeDirectoryList(Vendor);
+}
+
+void TCVFTP::Nlist() {
+    PrepareCommand();
+    TransferSpec spec{cmdNList, TransferKind::Nlist, "NLST", "NLST"};
+    spec.alwaysActive = true;
+    spec.bytesFromReply = true;
+    RunTransfer(spec);
+}
+
+void TCVFTP::Download(const std::string& remoteFile, const std::string& localFile) {
+    OfferEscapingFailure(cmdDownload, [&] {
+        PrepareCommand();
+        TransferLock lock(transferLock_);
+        const std::string local = localFile.empty() ? LocalNameOfRemote(remoteFile) : localFile;
+        TransferSpec spec{cmdDownload, TransferKind::Download, "RETR " + remoteFile, "RETR " + remoteFile};
+        spec.bytesFromReply = true;
+        spec.secondStop = true;
+        spec.moveData = [&local](TRaraduder& data) { data.CaptureFile(local); };
+        RunTransfer(spec);
+    });
+}
+
+void TCVFTP::DownloadRestore(const std::string& remoteFile, const std::string& localFile) {
+    PrepareCommand();
+    const std::string local = localFile.empty() ? LocalNameOfRemote(remoteFile) : localFile;
+    std::int64_t position = 0;
+    try {
+        position = SizeOfFile(local);
+    } catch (const EStreamError&) {
+        position = 0;
+    }
+    TransferSpec spec{cmdDownload, TransferKind::Download, "RETR " + remoteFile, "REST RETR " + remoteFile};
+    spec.restart = "REST " + std::to_string(position);
+    spec.bytesFromReply = true;
+    spec.secondStop = true;
+    spec.moveData = [&local](TRaraduder& data) {
+        // A missing local copy is a restart from 0: make the file to append to.
+        try {
+            TFileStream exists(local, fmOpenWrite);
+        } catch (const EStreamError&) {
+            TFileStream created(local, fmCreate);
+        }
+        data.AppendFile(local);
+    };
+    RunTransfer(spec);
+}
+
+void TCVFTP::Upload(const std::string& localFile, const std::string& remoteFile) {
+    OfferEscapingFailure(cmdUpload, [&] {
+        PrepareCommand();
+        TransferLock lock(transferLock_);
+        UploadWith("STOR", cmdUpload, localFile, remoteFile);
+    });
+}
+
+void TCVFTP::UploadAppend(const std::string& localFile, const std::string& remoteFile) {
+    PrepareCommand();
+    UploadWith("APPE", cmdAppend, localFile, remoteFile);
+}
+
+void TCVFTP::UploadWith(const std::string& verb, TCmdType type, const std::string& localFile,
+                        const std::string& remoteFile) {
+    BytesTotal = SizeOfFile(localFile);
+    const std::string remote = remoteFile.empty() ? NamePartOfPath(localFile) : remoteFile;
+    TransferSpec spec{type, TransferKind::Upload, verb + " " + remote,
+                      verb + " " + (remoteFile.empty() ? localFile : remoteFile)};
+    spec.offerUnsupported = true;
+    spec.moveData = [&localFile](TRaraduder& data) { data.SendFile(localFile); };
+    RunTransfer(spec);
+}
+
+void TCVFTP::UploadRestore(const std::string& localFile, const std::string& remoteFile, std::int64_t position) {
+    PrepareCommand();
+    BytesTotal = SizeOfFile(localFile);
+    const std::string remote = remoteFile.empty() ? NamePartOfPath(localFile) : remoteFile;
+    TransferSpec spec{cmdUpload, TransferKind::Upload, "STOR " + remote, "REST " + std::to_string(position) + "STOR "};
+    spec.restart = "REST " + std::to_string(position);
+    spec.failFrom = 400;
+    spec.offerUnsupported = true;
+    spec.moveData = [&localFile, position](TRaraduder& data) {
+        FileTailStream tail(localFile, position);
+        data.SendStream(tail);
+    };
+    RunTransfer(spec);
+}
+
+void TCVFTP::UploadUnique(const std::string& localFile) {
+    PrepareCommand();
+    BytesTotal = SizeOfFile(localFile);
+    TransferSpec spec{cmdUpload, TransferKind::Upload, "STOU", "STOU"};
+    spec.alwaysActive = true;
+    spec.offerUnsupported = true;
+    spec.moveData = [&localFile](TRaraduder& data) { data.SendFile(localFile); };
+    RunTransfer(spec);
+}
+
+}  // namespace cvwire
