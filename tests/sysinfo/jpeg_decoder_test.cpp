@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "jpeg_test_files.h"
+#include "support/jpeg_test_files.h"
 #include "support/temp_folder.h"
 #include "sysinfo/processor_families.h"
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "jpeg_test_files.h"
+#include "support/jpeg_test_files.h"
 #include "support/temp_folder.h"
 #include "sysinfo/sysinfo_error.h"
 
