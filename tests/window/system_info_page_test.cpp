@@ -161,7 +161,7 @@ TEST_F(SystemInfoWindowTest, LogoThatCannotBeOpenedStopsTheFill) {
     EXPECT_EQ(ShownLogo(), "ath.jpg");  // row 3 came before the failing row 4
     EXPECT_EQ(PageText(Page().Label12()), "www.amd.com: Athlon");
 
-    testing::WriteFile(Folder() / "logos" / "x.jpg", std::string("\xFF\xD8\xFF\xE0 not a picture", 20));
+    testing::WriteFile(Folder() / "logos" / "x.jpg", std::string("\xFF\xD8\xFF\xE0 not a picture"));
     ClickSystemInfo();
     ASSERT_EQ(dialogs_.errors.size(), 2u);
     EXPECT_EQ(dialogs_.errors[1], "Datei " + (Folder() / "logos" / "x.jpg").string() + " kann nicht geöffnet werden.");
