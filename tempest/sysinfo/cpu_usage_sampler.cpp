@@ -38,9 +38,9 @@ std::int64_t SignedDifference(std::uint64_t later, std::uint64_t earlier) {
     return static_cast<std::int64_t>(later - earlier);
 }
 
-std::int64_t SystemClockMilliseconds() {
+std::int64_t MonotonicMilliseconds() {
     using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 std::int64_t KernelClockTicksPerSecond() {
@@ -52,7 +52,7 @@ std::int64_t KernelClockTicksPerSecond() {
 
 CpuUsageSources LinuxCpuUsageSources() {
     auto reader = std::make_shared<ReusableFileReader>();
-    return {[reader] { return reader->Read("/proc/stat"); }, SystemClockMilliseconds, KernelClockTicksPerSecond()};
+    return {[reader] { return reader->Read("/proc/stat"); }, MonotonicMilliseconds, KernelClockTicksPerSecond()};
 }
 
 CpuUsageSampler::CpuUsageSampler() : CpuUsageSampler(LinuxCpuUsageSources()) {}
@@ -70,12 +70,11 @@ void CpuUsageSampler::CollectSample() {
         case ProcStatResult::MissingIdleCounter: throw SysInfoError(std::string(kUsageCounterMissing));
     }
     const std::size_t processors = sampleTicks_.size();
-    if (instanceCount_ < 0) {
+    const bool restart = instanceCount_ >= 0 && processors + 1 != static_cast<std::size_t>(instanceCount_);
+    if (instanceCount_ < 0 || restart) {
         instanceCount_ = static_cast<int>(processors + 1);
         currentIdle_.assign(processors + 1, 0);
         previousIdle_.assign(processors + 1, 0);
-    } else if (processors + 1 != static_cast<std::size_t>(instanceCount_)) {
-        throw SysInfoError(std::string(kProcessorObjectMissing));
     }
 
     const auto ticksPerSecond = static_cast<std::uint64_t>(sources_.clockTicksPerSecond);
@@ -85,7 +84,12 @@ void CpuUsageSampler::CollectSample() {
     currentIdle_[processors] = Average(sampleTicks_);
 
     previousTime_ = currentTime_;
-    currentTime_ = static_cast<std::uint64_t>(sources_.wallClockMilliseconds()) * kHundredNanosecondsPerMillisecond;
+    currentTime_ = static_cast<std::uint64_t>(sources_.monotonicMilliseconds()) * kHundredNanosecondsPerMillisecond;
+    if (restart) {
+        // Nothing to compare with yet: equal samples read as no load.
+        previousIdle_ = currentIdle_;
+        previousTime_ = currentTime_;
+    }
 }
 
 int CpuUsageSampler::ProcessorCount() {

@@ -16,13 +16,14 @@ inline constexpr std::string_view kCpuIndexOutOfBounds = "CPU index out of bound
 struct CpuUsageSources {
     // /proc/stat text, valid until the next call; nullopt when unreadable.
     std::function<std::optional<std::string_view>()> readProcStat;
-    // Wall-clock time in milliseconds.
-    std::function<std::int64_t()> wallClockMilliseconds;
+    // Monotonic time in milliseconds: a step of the wall clock (time
+    // synchronisation, a manual change) must not distort the interval.
+    std::function<std::int64_t()> monotonicMilliseconds;
     // Clock ticks per second of the /proc/stat counters (USER_HZ).
     std::int64_t clockTicksPerSecond = 100;
 };
 
-// The live /proc/stat, the system clock and the kernel's USER_HZ.
+// The live /proc/stat, the monotonic clock and the kernel's USER_HZ.
 CpuUsageSources LinuxCpuUsageSources();
 
 // Processor load from the idle time of each processor between two samples.
@@ -36,10 +37,12 @@ public:
     explicit CpuUsageSampler(CpuUsageSources sources);
 
     // Takes one sample of all instances. The first sample fixes the number of
-    // instances. Raises SysInfoError with kProcessorObjectMissing when
-    // /proc/stat cannot be read, lists no processor, or lists another number of
-    // processors than the first sample did, and with kUsageCounterMissing when
-    // a processor's idle counter cannot be read. A failed sample changes nothing.
+    // instances; a sample with another number of processors (one taken
+    // offline or brought online) starts afresh from itself, so the load reads
+    // 0 until the next sample. Raises SysInfoError with kProcessorObjectMissing
+    // when /proc/stat cannot be read or lists no processor, and with
+    // kUsageCounterMissing when a processor's idle counter cannot be read. A
+    // failed sample changes nothing.
     void CollectSample();
 
     // Number of instances (processors + 1); takes the first sample when none

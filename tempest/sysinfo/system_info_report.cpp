@@ -33,7 +33,7 @@ void WriteLine(std::ostream& out, std::string_view caption, std::string_view val
 void WriteSystemInfoText(std::ostream& out, const SystemInfoSnapshot& snapshot) {
     WriteLine(out, "Computername:", snapshot.computerName);
     WriteLine(out, "Betriebssystem:", snapshot.operatingSystem);
-    WriteLine(out, "Windows-Uptime:", UptimeText(snapshot.uptimeMilliseconds));
+    WriteLine(out, "System-Uptime:", UptimeText(snapshot.uptimeMilliseconds));
     WriteLine(out, "Arbeitsspeicher:",
               TotalMemoryLabelText(snapshot.totalMemoryMB) + FreeMemoryLabelText(snapshot.freeMemoryMB));
     WriteLine(out, "Belegt:", GaugeText(UsedMemoryPercent(snapshot.totalMemoryMB, snapshot.freeMemoryMB)));

@@ -145,14 +145,27 @@ TEST_F(CpuUsageSamplerTest, FailedSampleKeepsTheLastTwo) {
     Queue("proc_stat_1cpu_a.txt", 1'000);
     Queue("proc_stat_1cpu_b.txt", 1'400);
     QueueText(std::nullopt, 1'800);
-    // A processor came online: the instance count is fixed at the first sample.
-    QueueText("cpu0 0 0 0 1 0\ncpu1 0 0 0 1 0\n", 2'200);
+    QueueText("cpu0 1 2 3\n", 2'200);
     CpuUsageSampler sampler = MakeSampler();
     sampler.CollectSample();
     sampler.CollectSample();
     ExpectError([&] { sampler.CollectSample(); }, kProcessorObjectMissing);
-    ExpectError([&] { sampler.CollectSample(); }, kProcessorObjectMissing);
+    ExpectError([&] { sampler.CollectSample(); }, kUsageCounterMissing);
     EXPECT_EQ(sampler.ProcessorCount(), 2);
+    EXPECT_DOUBLE_EQ(sampler.ProcessorUsage(1), 0.25);
+}
+
+// A processor taken offline restarts the sampler from that sample.
+TEST_F(CpuUsageSamplerTest, ChangedProcessorCountStartsAfresh) {
+    Queue("proc_stat_2cpu_a.txt", 1'000);
+    Queue("proc_stat_1cpu_a.txt", 1'400);
+    Queue("proc_stat_1cpu_b.txt", 1'800);
+    CpuUsageSampler sampler = MakeSampler();
+    EXPECT_EQ(sampler.ProcessorCount(), 3);
+    sampler.CollectSample();
+    EXPECT_EQ(sampler.ProcessorCount(), 2);
+    EXPECT_EQ(sampler.ProcessorUsage(1), 0.0);
+    sampler.CollectSample();
     EXPECT_DOUBLE_EQ(sampler.ProcessorUsage(1), 0.25);
 }
 

@@ -28,7 +28,7 @@ TEST(SystemInfoReport, TextShowsThePageUnderItsCaptions) {
     EXPECT_EQ(out.str(),
               "Computername:     werkbank\n"
               "Betriebssystem:   Debian GNU/Linux 12 (bookworm), Kernel 6.1.0-9-amd64\n"
-              "Windows-Uptime:   25h 1m 1s\n"
+              "System-Uptime:    25h 1m 1s\n"
               "Arbeitsspeicher:  512 MB RAM total  |  128 MB RAM frei\n"
               "Belegt:           75%\n"
               "Prozessor:        AMD Athlon XP 2000+ @ 1667 MHz\n"
@@ -73,7 +73,7 @@ TEST(SystemInfoReport, RunsOnThisMachine) {
         const std::vector<std::string_view> fields =
             json ? std::vector<std::string_view>{"\"computerName\"", "\"load\"", "\"instances\""}
                  : std::vector<std::string_view>{
-                       "Computername:", "Betriebssystem:", "Windows-Uptime:", "Arbeitsspeicher:",
+                       "Computername:", "Betriebssystem:", "System-Uptime:", "Arbeitsspeicher:",
                        "Prozessor:",    "Family: ",        "Auslastung:"};
         for (const std::string_view field : fields) {
             EXPECT_NE(out.str().find(field), std::string::npos) << field << " missing in\n" << out.str();

@@ -142,6 +142,7 @@ protected:
         };
         setup.cpuSteps = &TinyCpuSteps();
         setup.systemSteps = &TinySystemSteps();
+        if (customise_) customise_(setup);
         window_ = std::make_unique<TForm1>(std::move(setup));
         window_->show();
         EXPECT_TRUE(QTest::qWaitFor([this] { return window_->StartUpDone(); }, 5000));
@@ -153,6 +154,7 @@ protected:
     QTemporaryDir folder_;
     ScriptedDialogs dialogs_;
     FastClock clock_;
+    std::function<void(WindowSetup&)> customise_;  // applied last, before the window is made
     std::unique_ptr<TForm1> window_;
     std::vector<std::string> links_;
     int clockMeasurements_ = 0;

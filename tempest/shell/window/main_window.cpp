@@ -30,6 +30,7 @@
 #include "shell/window/pages/wavetak_page.h"
 #include "shell/window/qt_colour.h"
 #include "shell/window/results_grid.h"
+#include "shell/window/system_info_controls.h"
 #include "shell/window/surface_view.h"
 #include "shell/window/window_records.h"
 #include "widgets/aol_button.h"
@@ -61,7 +62,9 @@ TForm1::TForm1(WindowSetup setup)
       decimalSeparator_(QLocale::system().decimalPoint().at(0).toLatin1()),
       timer2_(100, errors_),
       timer3_(100, errors_),
-      sampler_(setup_.loadSources ? *setup_.loadSources : sysinfo::LinuxCpuUsageSources()) {
+      sampler_(setup_.loadSources ? *setup_.loadSources : sysinfo::LinuxCpuUsageSources()),
+      pageSources_(setup_.pageSources ? *setup_.pageSources : sysinfo::LinuxSystemInfoPageSources()),
+      meters_(sampler_, setup_.memoryMB ? setup_.memoryMB : sysinfo::PhysicalMemoryMB) {
     setObjectName("TForm1");
     setWindowTitle("Tempest III");
     setFixedSize(kClientSize);
@@ -179,7 +182,9 @@ void TForm1::BuildPages() {
     prime_ = new PrimePage(pageArea_, pictures, presenter_);
     matix_ = new MatixPage(pageArea_, presenter_);
     wavetak_ = new WaveTakPage(pageArea_);
-    pages_[PageIndex(Page::sysi)] = new SystemInfoPage(pageArea_);
+    sysinfo_ = new SystemInfoPage(pageArea_);
+    sysinfo_->SetOnLinkClick([this] { errors_.Guarded([this] { Label12Click(); }); });
+    pages_[PageIndex(Page::sysi)] = sysinfo_;
     pages_[PageIndex(Page::reg)] = new ProfilePage(pageArea_);
     pages_[PageIndex(Page::about)] = about_;
     pages_[PageIndex(Page::sync)] = new SyncPage(pageArea_);
@@ -196,6 +201,7 @@ void TForm1::BuildPages() {
     meter3_ = std::make_unique<MeterControl>(wavetak_->LEDMeter3(), presenter_);
     meter4_ = std::make_unique<MeterControl>(wavetak_->LEDMeter4(), presenter_);
     gauge1_ = std::make_unique<GaugeControl>(wavetak_->Gauge1(), presenter_);
+    meterControls_ = std::make_unique<LiveMeterControls>(*ledMeter1_, *sysinfo_, errors_);
 }
 
 Label& TForm1::PageLabel(int number) {
@@ -321,9 +327,19 @@ void TForm1::AOLButton4Click() {
 }
 
 void TForm1::AOLButton5Click() {
-    ResetStatus("Bitte warten");
-    ShowPage(Page::sysi);
-    label3_->SetText("Bereit");
+    SystemInfoFillControls controls({*label3_, *label21_, *progressBar1_, *progressBar2_, [this] {
+                                         ShowPage(Page::sysi);
+                                         meters_.PageShown();
+                                     }},
+                                    *sysinfo_);
+    // The clock measured at start-up, not measured again.
+    sysinfo::FillSystemInfoPage(controls, pageSources_, double(ledDisplay1_->Value()),
+                                (setup_.dataFolder / "logos").string());
+}
+
+void TForm1::Label12Click() {
+    sysinfo::OpenFamilyPages(pageSources_.processorName(),
+                             [](const std::string& address) { OpenLink(QString::fromStdString(address)); });
 }
 
 void TForm1::AOLButton1Click() {
@@ -341,11 +357,7 @@ void TForm1::Image1Click() {
     if (logoEnabled_) OpenLink(kHomePage);
 }
 
-void TForm1::Timer1Timer() {
-    sampler_.CollectSample();
-    const double load = std::nearbyint(sampler_.ProcessorUsage(sampler_.TotalIndex()) * 100);
-    ledMeter1_->SetPosition(int(load));
-}
+void TForm1::Timer1Timer() { meters_.Tick(*meterControls_); }
 
 void TForm1::RunStartUp() {
     startUpDone_ = true;

@@ -19,6 +19,8 @@
 #include "shell/window/window_controls.h"
 #include "shell/window/window_pump.h"
 #include "sysinfo/cpu_usage_sampler.h"
+#include "sysinfo/live_meters.h"
+#include "sysinfo/system_info_page.h"
 
 class QLabel;
 
@@ -34,6 +36,8 @@ class PrimePage;
 class ResultsPage;
 class SortsPage;
 class FitePage;
+class LiveMeterControls;
+class SystemInfoPage;
 class TriPasPage;
 class WaveTakPage;
 class TAOLButton;
@@ -50,6 +54,8 @@ struct WindowSetup {
     const CpuStepTable* cpuSteps = &CpuSteps();
     const SystemStepTable* systemSteps = &SystemSteps();
     std::optional<sysinfo::CpuUsageSources> loadSources;  // the live ones when empty
+    std::optional<sysinfo::SystemInfoPageSources> pageSources;      // the live ones when empty
+    std::function<std::int64_t(sysinfo::MemoryKind)> memoryMB;      // the live figures when empty
     StepObserver* observer = nullptr;                     // told each step's time
 };
 
@@ -94,6 +100,7 @@ public:
     void AOLButton1Click();  // Registrierung
     void AOLButton3Click();  // Upload
     void Image1Click();
+    void Label12Click();  // the processor family's pages
     void Timer1Timer();
 
     // Start-up, run once from the first paint of the window.
@@ -107,6 +114,7 @@ public:
     PagePanel* ShownPage() const;
     PagePanel& PagePanelOf(Page page) const;
     AboutPage& About() const { return *about_; }
+    SystemInfoPage& SysInfo() const { return *sysinfo_; }
     TAOLButton& Button(int number) const;  // 1 to 5 and 8
     QLabel& Image1() const { return *image1_; }
     TLEDDisplay& LEDDisplay1() const { return *ledDisplay1_; }
@@ -154,6 +162,7 @@ private:
     QWidget* pageArea_ = nullptr;
     std::array<PagePanel*, 12> pages_{};
     AboutPage* about_ = nullptr;
+    SystemInfoPage* sysinfo_ = nullptr;
     ResultsPage* results_ = nullptr;
     LoopsPage* loops_ = nullptr;
     SortsPage* sorts_ = nullptr;
@@ -169,6 +178,9 @@ private:
     WindowTimer timer2_;
     WindowTimer timer3_;
     sysinfo::CpuUsageSampler sampler_;
+    sysinfo::SystemInfoPageSources pageSources_;
+    sysinfo::LiveMeters meters_;
+    std::unique_ptr<LiveMeterControls> meterControls_;
 
     BenchmarkData data_;
     std::optional<SuiteContext> context_;

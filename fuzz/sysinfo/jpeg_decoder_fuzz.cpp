@@ -1,0 +1,14 @@
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "sysinfo/jpeg_decoder.h"
+
+// Any bytes through the logo decoder: it must return, never end the program,
+// and keep within its size limit.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    constexpr std::int64_t kFuzzPixelLimit = 1 << 20;  // keeps each run quick
+    const auto image = tempest::sysinfo::DecodeJpeg(std::span(data, size), kFuzzPixelLimit);
+    if (image && image->rgb.size() != static_cast<std::size_t>(image->width) * image->height * 3) __builtin_trap();
+    return 0;
+}
