@@ -187,6 +187,22 @@ TEST(NntpTransaction, Reselects412AtMostThreeTimes) {
         s.news.Connect();
         EXPECT_EQ(MessageOf([&] { s.news.GetArticleBody(5); }), "Es ist keine Gruppe ausgewählt");
     }
+    {
+        // Without a current group the handler may name one.
+        NewsSession s({"412 no group\r\n", kGroupReply, "222 5 body\r\n.\r\n"});
+        int asked = 0;
+        s.news.OnGroupSelectRequired = [&](bool& handled) {
+            ++asked;
+            s.news.CurrentGroup = "local.test";
+            handled = true;
+        };
+        s.news.Connect();
+        s.news.GetArticleBody(5);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(s.news.HiArticle, 3);
+        s.news.Disconnect();
+        EXPECT_EQ(s.server.Received(), "BODY 5\r\nGROUP local.test\r\nBODY 5\r\nQUIT\r\n");
+    }
 }
 
 TEST(NntpGroups, SelectionNumbersAndLocalMode) {
