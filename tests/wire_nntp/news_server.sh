@@ -24,6 +24,7 @@ free_port() {
     return 1
 }
 
+# No load limit: a busy test machine must not turn readers away.
 write_config() {
     local run=$1 port=$2
     cat >"$run/etc/inn.conf" <<CONF
@@ -38,6 +39,7 @@ hismethod:     hisv6
 enableoverview: true
 noreader:      false
 readerswhenstopped: true
+nnrpdloadlimit: 0
 pgpverify:     false
 doinnwatch:    false
 docancels:     "require-auth"
