@@ -1,7 +1,5 @@
 #include "mail/nntp_client.h"
 
-#include <algorithm>
-
 #include "mail/busy_scope.h"
 #include "mail/dot_transparency.h"
 #include "mail/mail_file_names.h"
