@@ -21,11 +21,14 @@ struct SuiteOutcome {
     std::optional<std::int32_t> previousRecord;  // nothing when none was stored
     bool recordReplaced;
     double runSeconds;  // wall time of the whole run, waits included
+    bool recordKept = true;  // false where the score may not become the record
 };
 
 // The result line, what became of the record, and the run time.
 void PrintRunText(std::ostream& out, const SuiteOutcome& outcome, const std::string& resultLine);
 // One JSON object; its numbers do not depend on the user's locale.
 void PrintRunJson(std::ostream& out, const SuiteOutcome& outcome);
+// The members of that object without its braces, for reports that add their own.
+void WriteRunJsonFields(std::ostream& out, const SuiteOutcome& outcome);
 
 }  // namespace tempest
