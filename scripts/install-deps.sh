@@ -21,4 +21,10 @@ fi
 echo "installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -q >/dev/null
-$sudo apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+if ! $sudo apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null; then
+  # The news server's setup stops on a host name without a domain: give its
+  # configuration one and finish the setup.
+  [ -f /etc/news/inn.conf ] || exit 1
+  $sudo sed -i 's/^#domain:[[:space:]]*$/domain: localdomain/' /etc/news/inn.conf
+  $sudo dpkg --configure -a
+fi
