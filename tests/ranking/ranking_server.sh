@@ -8,6 +8,7 @@
 #   /r/getList.php, /r/bench/v_id.res    rankings with 10532 as world record, version 331
 #   /new/getList.php, /new/bench/v_id.res   the same rankings, version 332
 #   /r/submit.php, /new/submit.php       the upload; each request URI goes to upload.log in the root folder
+#   /r/big.html                          an answer larger than the upload strip takes
 set -euo pipefail
 
 action=$1
@@ -24,6 +25,7 @@ write_site() {
         printf '1;Max;AMD Athlon XP;1800;10532;2004\r\n2;Erika;Intel Core;3000;9000;2005\r\n' >"$root/www/$site/getList.php"
         printf 'danke\n' >"$root/www/$site/submit.php"
     done
+    head -c 100000 /dev/zero | tr '\0' 'x' >"$root/www/r/big.html"
     printf 'V331\r\n' >"$root/www/r/bench/v_id.res"
     printf 'V332\r\n' >"$root/www/new/bench/v_id.res"
     chmod 755 "$root"
