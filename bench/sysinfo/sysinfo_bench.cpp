@@ -15,33 +15,33 @@ namespace {
 using namespace tempest::sysinfo;
 
 void ReadProcStatWithKeptBuffer(benchmark::State& state) {
-  ReusableFileReader reader;
-  for (auto _ : state) benchmark::DoNotOptimize(reader.Read("/proc/stat"));
+    ReusableFileReader reader;
+    for (auto _ : state) benchmark::DoNotOptimize(reader.Read("/proc/stat"));
 }
 BENCHMARK(ReadProcStatWithKeptBuffer);
 
 void ReadProcStatWithFreshStream(benchmark::State& state) {
-  for (auto _ : state) {
-    std::ifstream file("/proc/stat");
-    std::ostringstream text;
-    text << file.rdbuf();
-    benchmark::DoNotOptimize(text.str());
-  }
+    for (auto _ : state) {
+        std::ifstream file("/proc/stat");
+        std::ostringstream text;
+        text << file.rdbuf();
+        benchmark::DoNotOptimize(text.str());
+    }
 }
 BENCHMARK(ReadProcStatWithFreshStream);
 
 void ParseRecordedProcStat(benchmark::State& state) {
-  const std::string text = *ReadTextFile(SYSINFO_TEST_DATA "/proc_stat_2cpu_a.txt");
-  std::vector<std::uint64_t> idleTicks;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(ParseProcessorIdleTicks(text, idleTicks));
-  }
+    const std::string text = *ReadTextFile(SYSINFO_TEST_DATA "/proc_stat_2cpu_a.txt");
+    std::vector<std::uint64_t> idleTicks;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ParseProcessorIdleTicks(text, idleTicks));
+    }
 }
 BENCHMARK(ParseRecordedProcStat);
 
 void CollectSample(benchmark::State& state) {
-  CpuUsageSampler sampler;
-  for (auto _ : state) sampler.CollectSample();
+    CpuUsageSampler sampler;
+    for (auto _ : state) sampler.CollectSample();
 }
 BENCHMARK(CollectSample);
 

@@ -57,6 +57,7 @@ public:
 class Timer {
 public:
     virtual ~Timer() = default;
+    // An empty handler removes the one set before.
     virtual void SetOnTimer(std::function<void()> handler) = 0;
     virtual void SetEnabled(bool enabled) = 0;
 };

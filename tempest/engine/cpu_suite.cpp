@@ -1,6 +1,7 @@
 #include "engine/cpu_suite.h"
 
-#include <cstdio>
+#include <charconv>
+#include <string>
 
 #include "engine/benchmark_data.h"
 #include "engine/clock.h"
@@ -88,10 +89,11 @@ constexpr CpuStep kSteps[kCpuSteps] = {
      {}, false, {}, Drawing::none},
 };
 
+// "   0.10": a fixed text, whatever the user's locale says about numbers.
 std::string WeightText(long double weight) {
     char text[16];
-    std::snprintf(text, sizeof text, "   %.2Lf", weight);
-    return text;
+    const auto result = std::to_chars(text, text + sizeof text, weight, std::chars_format::fixed, 2);
+    return "   " + std::string(text, result.ptr);
 }
 
 }  // namespace

@@ -3,23 +3,28 @@
 // would make far fewer calls than they measure.
 #include "engine/recursion_kernels.h"
 
+#include "engine/kept_work.h"
+
 namespace tempest {
 
-[[gnu::noipa]] std::int32_t Fibonacci(std::int32_t n) {
+TEMPEST_KEPT_FUNCTION std::int32_t Fibonacci(std::int32_t n) {
+    KeepCalls();
     if (n == 0 || n == 1) return 1;
     std::uint32_t first = std::uint32_t(Fibonacci(n - 1));
     std::uint32_t second = std::uint32_t(Fibonacci(n - 2));
     return std::int32_t(first + second);
 }
 
-[[gnu::noipa]] std::int32_t Binomial(std::uint8_t n, std::uint8_t k) {
+TEMPEST_KEPT_FUNCTION std::int32_t Binomial(std::uint8_t n, std::uint8_t k) {
+    KeepCalls();
     if (k == 0 || n == k) return 1;
     std::uint32_t first = std::uint32_t(Binomial(std::uint8_t(n - 1), std::uint8_t(k - 1)));
     std::uint32_t second = std::uint32_t(Binomial(std::uint8_t(n - 1), k));
     return std::int32_t(first + second);
 }
 
-[[gnu::noipa]] std::int32_t Tak(std::int32_t x, std::int32_t y, std::int32_t z) {
+TEMPEST_KEPT_FUNCTION std::int32_t Tak(std::int32_t x, std::int32_t y, std::int32_t z) {
+    KeepCalls();
     if (x <= y) return z;
     std::int32_t a = Tak(z - 1, x, y);
     std::int32_t b = Tak(y - 1, z, x);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/controls.h"
+#include "engine/kept_work.h"
 
 namespace tempest {
 
@@ -18,6 +19,8 @@ SieveTable MarkPrimes(ProgressBar& bar) {
             for (std::uint32_t m = 2; m <= last; ++m) table[j * m] = 0;
         }
     }
+    // SieveOfEratosthenes frees the table unread: its stores are the work.
+    KeepStores(table.get());
     return table;
 }
 

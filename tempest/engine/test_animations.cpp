@@ -12,6 +12,13 @@ TestAnimations::TestAnimations(TestView& view, BenchmarkData& data) : view_(view
     view_.Timer3().SetOnTimer([this] { Timer3Timer(); });
 }
 
+TestAnimations::~TestAnimations() {
+    for (Timer* timer : {&view_.Timer2(), &view_.Timer3()}) {
+        timer->SetEnabled(false);
+        timer->SetOnTimer(nullptr);
+    }
+}
+
 void TestAnimations::StartTriPas() {
     triPasCounter_ = 0;
     view_.Timer2().SetEnabled(true);

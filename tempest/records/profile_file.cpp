@@ -28,7 +28,8 @@ std::string Trim(const std::string& text) {
 bool EqualNoCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
     }
     return true;
 }
@@ -157,7 +158,15 @@ std::optional<std::int32_t> ParseProfileInteger(const std::string& text) {
     return value;
 }
 
-std::string ProfileFile::ReadString(const std::string& section, const std::string& key, const std::string& fallback) const {
+bool ProfileFile::HasKey(const std::string& section, const std::string& key) const {
+    const auto text = Load(path_);
+    if (!text) return false;
+    const auto span = FindSection(*text, section);
+    return span && FindKey(*text, *span, key);
+}
+
+std::string ProfileFile::ReadString(const std::string& section, const std::string& key,
+                                    const std::string& fallback) const {
     const auto text = Load(path_);
     if (!text) return fallback;
     const auto span = FindSection(*text, section);

@@ -19,6 +19,8 @@ public:
     // The value with surrounding blanks and one pair of enclosing quotes
     // removed, cut to 2047 characters; the default only for a missing key.
     std::string ReadString(const std::string& section, const std::string& key, const std::string& fallback) const;
+    // Whether the key is there, with any value.
+    bool HasKey(const std::string& section, const std::string& key) const;
     // Decimal, "0x…" (longer than two characters) or "$…" hexadecimal; the
     // default for a missing key, an empty value or text that does not convert.
     std::int32_t ReadInteger(const std::string& section, const std::string& key, std::int32_t fallback) const;

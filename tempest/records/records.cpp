@@ -2,20 +2,22 @@
 
 #include <cmath>
 
+#include "common/error.h"
 #include "records/profile_file.h"
 
 namespace tempest {
 
-std::int32_t EncodeRecord(std::int32_t score) {
-    return std::int32_t(std::uint32_t(score) * 4u + 2048u);
-}
+std::int32_t EncodeRecord(std::int32_t score) { return std::int32_t(std::uint32_t(score) * 4u + 2048u); }
 
-std::int32_t DecodeRecord(std::int32_t stored) {
-    return std::int32_t(std::trunc((double(stored) - 2048.0) / 4.0));
-}
+std::int32_t DecodeRecord(std::int32_t stored) { return std::int32_t(std::trunc((double(stored) - 2048.0) / 4.0)); }
 
 std::int32_t ReadRecord(const std::filesystem::path& file, const char* key) {
     return DecodeRecord(ProfileFile(file).ReadInteger(kResultsSection, key, 0));
+}
+
+std::optional<std::int32_t> StoredRecord(const std::filesystem::path& file, const char* key) {
+    if (!ProfileFile(file).HasKey(kResultsSection, key)) return std::nullopt;
+    return ReadRecord(file, key);
 }
 
 namespace {
@@ -38,16 +40,32 @@ bool StoreIfNewSystemRecord(const std::filesystem::path& file, std::int32_t scor
     return true;
 }
 
-bool SystemRecordConsistent(const std::filesystem::path& file) {
+bool SystemRecordDamaged(const std::filesystem::path& file) {
     const ProfileFile profile(file);
-    return DecodeRecord(profile.ReadInteger(kResultsSection, kSystemRecordKey, 0)) ==
+    // Not in the rule as first written, which reports a file that never
+    // existed as damaged on the very first start.
+    if (!profile.HasKey(kResultsSection, kSystemRecordKey) && !profile.HasKey(kResultsSection, kSystemRecordCheckKey)) {
+        return false;
+    }
+    return DecodeRecord(profile.ReadInteger(kResultsSection, kSystemRecordKey, 0)) !=
            profile.ReadInteger(kResultsSection, kSystemRecordCheckKey, 0);
 }
 
-std::filesystem::path RecordsFilePath() {
+void ResetSystemRecord(const std::filesystem::path& file) {
+    const ProfileFile profile(file);
+    profile.WriteInteger(kResultsSection, kSystemRecordKey, EncodeRecord(0));
+    profile.WriteInteger(kResultsSection, kSystemRecordCheckKey, 0);
+}
+
+std::filesystem::path RecordsFilePath(const std::filesystem::path& executableLink) {
     std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    return (error ? std::filesystem::current_path() : executable.parent_path()) / "te3.ini";
+    const std::filesystem::path executable = std::filesystem::read_symlink(executableLink, error);
+    // The working folder is no fallback: the records would move with it.
+    if (error) {
+        throw Error("Der Ordner des Programms ist nicht zu ermitteln (" + executableLink.string() + ": " +
+                    error.message() + ")");
+    }
+    return executable.parent_path() / "te3.ini";
 }
 
 }  // namespace tempest

@@ -1,8 +1,6 @@
 #include "shell/headless_runner.h"
 
 #include <chrono>
-#include <cmath>
-#include <cstdio>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -15,18 +13,13 @@
 #include "records/records.h"
 #include "shell/console_pump.h"
 #include "shell/console_view.h"
+#include "shell/run_report.h"
 #include "shell/surface_png.h"
 #include "shell/system_clock.h"
-#include "sysinfo/json_text.h"
 
 namespace tempest {
 
 namespace {
-
-struct StepResult {
-    std::string name;
-    long double units;
-};
 
 // Prints each step's time as it is taken and keeps the pictures; all of it
 // after the step's timed window.
@@ -55,49 +48,11 @@ private:
     std::vector<StepResult> steps_;
 };
 
-// What a finished run reports.
-struct SuiteOutcome {
-    const char* suite;
-    std::vector<StepResult> steps;
-    std::int32_t score;
-    std::int32_t previousRecord;
-    double runSeconds;  // wall time of the whole run, waits included
-};
-
-double TimedSeconds(const SuiteOutcome& outcome) {
-    long double timed = 0;
-    for (const StepResult& step : outcome.steps) timed += step.units / kUnitsPerSecond;
-    return double(timed);
-}
-
-void PrintText(std::ostream& out, const SuiteOutcome& outcome, const std::string& resultLine) {
-    out << resultLine << "\n";
-    if (outcome.score > outcome.previousRecord) {
-        out << "Neuer Rekord gespeichert (bisher " << outcome.previousRecord << " teps)\n";
-    } else {
-        out << "Kein neuer Rekord (Rekord: " << outcome.previousRecord << " teps)\n";
-    }
-    char times[128];
-    std::snprintf(times, sizeof times, "Laufzeit %.3f s, davon %.3f s in den Messfenstern\n", outcome.runSeconds,
-                  TimedSeconds(outcome));
-    out << times;
-}
-
-// Numbers in JSON are locale-independent, whatever the user's locale says.
-void PrintJson(std::ostream& out, const SuiteOutcome& outcome) {
-    using sysinfo::JsonNumber;
-    using sysinfo::JsonString;
-    out << "{\"suite\":" << JsonString(outcome.suite) << ",\"steps\":[";
-    for (std::size_t i = 0; i < outcome.steps.size(); ++i) {
-        const StepResult& step = outcome.steps[i];
-        const double milliseconds = std::round(double(step.units / kUnitsPerSecond) * 1e6) / 1e3;
-        out << (i ? "," : "") << "{\"name\":" << JsonString(step.name) << ",\"units\":" << JsonNumber(double(step.units))
-            << ",\"milliseconds\":" << JsonNumber(milliseconds) << "}";
-    }
-    out << "],\"score\":" << outcome.score << ",\"record\":{\"previous\":" << outcome.previousRecord
-        << ",\"replaced\":" << (outcome.score > outcome.previousRecord ? "true" : "false")
-        << "},\"runSeconds\":" << JsonNumber(std::round(outcome.runSeconds * 1e3) / 1e3)
-        << ",\"timedSeconds\":" << JsonNumber(std::round(TimedSeconds(outcome) * 1e3) / 1e3) << "}" << std::endl;
+// The start-up's check of the Systemtest record, as the window makes it.
+void CheckSystemRecord(const std::filesystem::path& recordsFile, std::ostream& messages) {
+    if (!SystemRecordDamaged(recordsFile)) return;
+    messages << kDamagedRecordMessage << std::endl;
+    ResetSystemRecord(recordsFile);
 }
 
 // Runs the chosen suite; its score, or nothing when the user declined.
@@ -122,8 +77,10 @@ int RunHeadless(const HeadlessOptions& options, const std::filesystem::path& rec
     StepReporter reporter(out, options, view.DecimalSeparator());
     const SuiteContext context{view, data, clock, pump, recordsFile, &reporter};
 
-    const bool cpu = options.suite == Suite::CpuTest;
-    const std::int32_t previous = ReadRecord(recordsFile, cpu ? kCpuRecordKey : kSystemRecordKey);
+    CheckSystemRecord(recordsFile, prompt);
+    const char* recordKey = options.suite == Suite::CpuTest ? kCpuRecordKey : kSystemRecordKey;
+    const std::optional<std::int32_t> previous = StoredRecord(recordsFile, recordKey);
+    const std::int32_t recordBefore = ReadRecord(recordsFile, recordKey);
     const auto start = std::chrono::steady_clock::now();
     const std::optional<std::int32_t> score = RunSuite(options.suite, context);
     if (!score) {
@@ -132,11 +89,16 @@ int RunHeadless(const HeadlessOptions& options, const std::filesystem::path& rec
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
-    const SuiteOutcome outcome{cpu ? "CPU-Test" : "Systemtest", reporter.Steps(), *score, previous, elapsed.count()};
+    const SuiteOutcome outcome{options.suite == Suite::CpuTest ? "CPU-Test" : "Systemtest",
+                               reporter.Steps(),
+                               *score,
+                               previous,
+                               *score > recordBefore,
+                               elapsed.count()};
     if (options.json) {
-        PrintJson(out, outcome);
+        PrintRunJson(out, outcome);
     } else {
-        PrintText(out, outcome, view.ResultLabel().Text());
+        PrintRunText(out, outcome, view.ResultLabel().Text());
     }
     return 0;
 }

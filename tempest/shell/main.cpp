@@ -71,9 +71,9 @@ int main(int argc, char** argv) {
     try {
         return tempest::RunHeadless(options, tempest::RecordsFilePath(), std::cout, std::cerr, std::cin);
     } catch (const std::bad_alloc&) {
-        std::cerr << "Zu wenig Arbeitsspeicher\n";
+        std::cerr << tempest::ErrorBoxText("Zu wenig Arbeitsspeicher") << "\n";
     } catch (const std::exception& error) {
-        std::cerr << error.what() << "\n";
+        std::cerr << tempest::ErrorBoxText(error.what()) << "\n";
     }
     return 1;
 }

@@ -1,14 +1,14 @@
 #include "sysinfo/computer_name.h"
 
-#include <array>
 #include <unistd.h>
+#include <array>
 
 namespace tempest::sysinfo {
 
 std::string ComputerName() {
-  std::array<char, 1024> buffer{};
-  if (::gethostname(buffer.data(), buffer.size() - 1) != 0) return {};
-  return buffer.data();  // the last byte stays NUL even if the name was cut
+    std::array<char, 1024> buffer{};
+    if (::gethostname(buffer.data(), buffer.size() - 1) != 0) return {};
+    return buffer.data();  // the last byte stays NUL even if the name was cut
 }
 
 }  // namespace tempest::sysinfo

@@ -14,21 +14,21 @@ namespace tempest::sysinfo {
 // which keeps the text one consistent snapshot.
 class ReusableFileReader {
 public:
-  static constexpr std::size_t kInitialSize = 8192;
-  static constexpr std::size_t kGrowthStep = 4096;
-  // A file larger than this is refused rather than followed without end.
-  static constexpr std::size_t kMaximumSize = 16 * 1024 * 1024;
+    static constexpr std::size_t kInitialSize = 8192;
+    static constexpr std::size_t kGrowthStep = 4096;
+    // A file larger than this is refused rather than followed without end.
+    static constexpr std::size_t kMaximumSize = 16 * 1024 * 1024;
 
-  ReusableFileReader();
+    ReusableFileReader();
 
-  // The file's text, valid until the next Read; nullopt when it cannot be
-  // opened or read, or is larger than kMaximumSize.
-  std::optional<std::string_view> Read(const char* path);
+    // The file's text, valid until the next Read; nullopt when it cannot be
+    // opened or read, or is larger than kMaximumSize.
+    std::optional<std::string_view> Read(const char* path);
 
-  std::size_t BufferSize() const { return buffer_.size(); }
+    std::size_t BufferSize() const { return buffer_.size(); }
 
 private:
-  std::string buffer_;
+    std::string buffer_;
 };
 
 // One-off read of a small file.

@@ -7,8 +7,8 @@
 namespace tempest::sysinfo {
 
 struct MemoryStatus {
-  std::uint64_t totalBytes = 0;
-  std::uint64_t availableBytes = 0;
+    std::uint64_t totalBytes = 0;
+    std::uint64_t availableBytes = 0;
 };
 
 // MemTotal and MemAvailable of /proc/meminfo text ("Key:  <n> kB" lines).

@@ -12,37 +12,37 @@ namespace {
 constexpr const char* kDefaultDistribution = "Linux";
 
 std::string DistributionName() {
-  for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
-    if (const auto text = ReadTextFile(path)) {
-      if (auto prettyName = ParsePrettyName(*text)) return std::move(*prettyName);
+    for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
+        if (const auto text = ReadTextFile(path)) {
+            if (auto prettyName = ParsePrettyName(*text)) return std::move(*prettyName);
+        }
     }
-  }
-  return kDefaultDistribution;
+    return kDefaultDistribution;
 }
 
 std::string KernelRelease() {
-  utsname names{};
-  if (::uname(&names) != 0) return {};
-  return names.release;
+    utsname names{};
+    if (::uname(&names) != 0) return {};
+    return names.release;
 }
 
 }  // namespace
 
 std::string OperatingSystemLabelText(const OsVersionInfo& version) {
-  if (version.platform != PlatformId::Linux) {
-    return "Microsoft " + WindowsVersionName(version.platform, version.major, version.minor, version.servicePack);
-  }
-  std::string text = version.distribution.empty() ? std::string(kDefaultDistribution) : version.distribution;
-  if (!version.kernelRelease.empty()) text += ", Kernel " + version.kernelRelease;
-  return text;
+    if (version.platform != PlatformId::Linux) {
+        return "Microsoft " + WindowsVersionName(version.platform, version.major, version.minor, version.servicePack);
+    }
+    std::string text = version.distribution.empty() ? std::string(kDefaultDistribution) : version.distribution;
+    if (!version.kernelRelease.empty()) text += ", Kernel " + version.kernelRelease;
+    return text;
 }
 
 OsVersionInfo QueryOsVersion() {
-  OsVersionInfo version;
-  version.platform = PlatformId::Linux;
-  version.distribution = DistributionName();
-  version.kernelRelease = KernelRelease();
-  return version;
+    OsVersionInfo version;
+    version.platform = PlatformId::Linux;
+    version.distribution = DistributionName();
+    version.kernelRelease = KernelRelease();
+    return version;
 }
 
 }  // namespace tempest::sysinfo

@@ -9,12 +9,12 @@ namespace tempest::sysinfo {
 // What the system reports about itself: the platform and version that the
 // version table knows, or on Linux the distribution and kernel.
 struct OsVersionInfo {
-  PlatformId platform = PlatformId::Linux;
-  int major = 0;
-  int minor = 0;
-  std::string servicePack;
-  std::string distribution;   // Linux: PRETTY_NAME of os-release
-  std::string kernelRelease;  // Linux: release reported by uname
+    PlatformId platform = PlatformId::Linux;
+    int major = 0;
+    int minor = 0;
+    std::string servicePack;
+    std::string distribution;   // Linux: PRETTY_NAME of os-release
+    std::string kernelRelease;  // Linux: release reported by uname
 };
 
 // The value beside "Betriebssystem:". Windows platforms get "Microsoft " and

@@ -13,55 +13,55 @@ namespace {
 constexpr int kIdleColumn = 3;
 
 bool IsProcessorLine(std::string_view line) {
-  return line.size() > 3 && line.starts_with("cpu") && line[3] >= '0' && line[3] <= '9';
+    return line.size() > 3 && line.starts_with("cpu") && line[3] >= '0' && line[3] <= '9';
 }
 
 // Next blank-separated field, or an empty view at the end of the line.
 std::string_view TakeField(std::string_view& rest) {
-  const auto start = rest.find_first_not_of(' ');
-  if (start == std::string_view::npos) {
-    rest = {};
-    return {};
-  }
-  rest.remove_prefix(start);
-  const auto end = rest.find(' ');
-  const std::string_view field = rest.substr(0, end);
-  rest = end == std::string_view::npos ? std::string_view() : rest.substr(end);
-  return field;
+    const auto start = rest.find_first_not_of(' ');
+    if (start == std::string_view::npos) {
+        rest = {};
+        return {};
+    }
+    rest.remove_prefix(start);
+    const auto end = rest.find(' ');
+    const std::string_view field = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end);
+    return field;
 }
 
 std::optional<std::uint64_t> ParseCount(std::string_view field) {
-  std::uint64_t value = 0;
-  const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-  if (field.empty() || error != std::errc() || end != field.data() + field.size()) return std::nullopt;
-  return value;
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    if (field.empty() || error != std::errc() || end != field.data() + field.size()) return std::nullopt;
+    return value;
 }
 
 std::optional<std::uint64_t> IdleTicksOfLine(std::string_view line) {
-  TakeField(line);  // the "cpuN" label
-  for (int column = 0; column < kIdleColumn; ++column) TakeField(line);
-  const auto idle = ParseCount(TakeField(line));
-  if (!idle) return std::nullopt;
-  const std::string_view iowaitField = TakeField(line);
-  if (iowaitField.empty()) return idle;
-  const auto iowait = ParseCount(iowaitField);
-  if (!iowait) return std::nullopt;
-  // Counters wrap like the platform's own; differences stay right.
-  return *idle + *iowait;
+    TakeField(line);  // the "cpuN" label
+    for (int column = 0; column < kIdleColumn; ++column) TakeField(line);
+    const auto idle = ParseCount(TakeField(line));
+    if (!idle) return std::nullopt;
+    const std::string_view iowaitField = TakeField(line);
+    if (iowaitField.empty()) return idle;
+    const auto iowait = ParseCount(iowaitField);
+    if (!iowait) return std::nullopt;
+    // Counters wrap like the platform's own; differences stay right.
+    return *idle + *iowait;
 }
 
 }  // namespace
 
 ProcStatResult ParseProcessorIdleTicks(std::string_view procStat, std::vector<std::uint64_t>& idleTicks) {
-  idleTicks.clear();
-  while (!procStat.empty()) {
-    const std::string_view line = TakeLine(procStat);
-    if (!IsProcessorLine(line)) continue;
-    const auto ticks = IdleTicksOfLine(line);
-    if (!ticks) return ProcStatResult::MissingIdleCounter;
-    idleTicks.push_back(*ticks);
-  }
-  return idleTicks.empty() ? ProcStatResult::NoProcessorLines : ProcStatResult::Ok;
+    idleTicks.clear();
+    while (!procStat.empty()) {
+        const std::string_view line = TakeLine(procStat);
+        if (!IsProcessorLine(line)) continue;
+        const auto ticks = IdleTicksOfLine(line);
+        if (!ticks) return ProcStatResult::MissingIdleCounter;
+        idleTicks.push_back(*ticks);
+    }
+    return idleTicks.empty() ? ProcStatResult::NoProcessorLines : ProcStatResult::Ok;
 }
 
 }  // namespace tempest::sysinfo

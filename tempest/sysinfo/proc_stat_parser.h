@@ -7,9 +7,9 @@
 namespace tempest::sysinfo {
 
 enum class ProcStatResult {
-  Ok,
-  NoProcessorLines,     // no "cpuN" line at all
-  MissingIdleCounter,   // a "cpuN" line without a readable idle field
+    Ok,
+    NoProcessorLines,    // no "cpuN" line at all
+    MissingIdleCounter,  // a "cpuN" line without a readable idle field
 };
 
 // Idle time in clock ticks of every "cpuN" line of /proc/stat text, in the

@@ -5,11 +5,11 @@
 namespace tempest::sysinfo {
 
 struct ProcessorSignature {
-  std::uint8_t Family = 0;
-  std::uint8_t Model = 0;
-  std::uint8_t Stepping = 0;
+    std::uint8_t Family = 0;
+    std::uint8_t Model = 0;
+    std::uint8_t Stepping = 0;
 
-  friend bool operator==(const ProcessorSignature&, const ProcessorSignature&) = default;
+    friend bool operator==(const ProcessorSignature&, const ProcessorSignature&) = default;
 };
 
 // Base fields of EAX from CPUID function 1; the extended family and model

@@ -6,10 +6,10 @@ namespace tempest::sysinfo {
 namespace {
 
 struct VersionRow {
-  PlatformId platform;
-  int major;
-  int minor;
-  std::string_view name;
+    PlatformId platform;
+    int major;
+    int minor;
+    std::string_view name;
 };
 
 constexpr std::array<VersionRow, 8> kVersions{{
@@ -24,21 +24,21 @@ constexpr std::array<VersionRow, 8> kVersions{{
 }};
 
 std::string_view TableName(PlatformId platform, int major, int minor) {
-  for (const VersionRow& row : kVersions) {
-    if (row.platform == platform && row.major == major && row.minor == minor) return row.name;
-  }
-  return "Unbekannte Version";
+    for (const VersionRow& row : kVersions) {
+        if (row.platform == platform && row.major == major && row.minor == minor) return row.name;
+    }
+    return "Unbekannte Version";
 }
 
 }  // namespace
 
 std::string WindowsVersionName(PlatformId platform, int major, int minor, std::string_view servicePack) {
-  std::string name(TableName(platform, major, minor));
-  if (!servicePack.empty()) {
-    name += ' ';
-    name += servicePack;
-  }
-  return name;
+    std::string name(TableName(platform, major, minor));
+    if (!servicePack.empty()) {
+        name += ' ';
+        name += servicePack;
+    }
+    return name;
 }
 
 }  // namespace tempest::sysinfo

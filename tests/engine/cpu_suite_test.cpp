@@ -10,18 +10,20 @@
 #include "engine/cpu_suite.h"
 #include "records/profile_file.h"
 #include "spy_view.h"
+#include "support/temp_folder.h"
 
 namespace tempest {
 namespace {
 
 using testing::CountingPump;
-using testing::FreshRecordsFile;
 using testing::ScriptedClock;
+using testing::TempFolder;
 using testing::SpyView;
 
 // What the view and the data looked like at one time-of-day reading.
 struct Reading {
     long barSteps;
+    long barSettings;
     std::size_t labelChanges;
     std::size_t tableWrites;
     std::vector<std::int32_t> sortArray;
@@ -29,15 +31,15 @@ struct Reading {
 };
 
 // One full run with a clock that makes every step last exactly one second.
-class CpuTestRun : public ::testing::Test {
+class CpuSuiteRun : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        run_ = new CpuTestRun::Result;
+        run_ = new CpuSuiteRun::Result;
         Result& r = *run_;
-        r.recordsFile = FreshRecordsFile("cpu_run.ini");
         r.clock.stepPerReading = 1.0 / 86400;
         r.clock.onTimeOfDay = [&r] {
-            r.readings.push_back({r.view.bar1.steps, r.view.label3.history.size() + r.view.label21.history.size(),
+            r.readings.push_back({r.view.bar1.steps, r.view.bar1.settings + r.view.bar2.settings + r.view.bar2.steps,
+                                  r.view.label3.history.size() + r.view.label21.history.size(),
                                   r.view.table.cells.size(), r.data.SortArray, r.view.paintBox1.Pixels()});
         };
         r.view.separator = ',';
@@ -52,7 +54,8 @@ protected:
         BenchmarkData data;
         ScriptedClock clock;
         CountingPump pump;
-        std::filesystem::path recordsFile;
+        TempFolder folder;
+        std::filesystem::path recordsFile = folder / "te3.ini";
         std::vector<Reading> readings;
         bool ran = false;
         std::array<long double, kCpuSteps> times{};
@@ -61,20 +64,24 @@ protected:
     const Reading& Start(int step) { return run_->readings[2 * (step - 1)]; }
     const Reading& End(int step) { return run_->readings[2 * (step - 1) + 1]; }
 };
-CpuTestRun::Result* CpuTestRun::run_ = nullptr;
+CpuSuiteRun::Result* CpuSuiteRun::run_ = nullptr;
 
-TEST_F(CpuTestRun, TimedWindowsHoldOnlyTheKernelsAndTheirBarSteps) {
+// Bar steps and settings inside a window are the kernels' own: the fractals
+// set position and maximum themselves; the driver sets nothing in there.
+TEST_F(CpuSuiteRun, TimedWindowsHoldOnlyTheKernelsWithTheirOwnBarWork) {
     ASSERT_TRUE(run_->ran);
     ASSERT_EQ(run_->readings.size(), 2u * kCpuSteps);
     const long expectedSteps[kCpuSteps] = {0, 0, 100, 1100, 1083, 39999, 0, 0, 39999, 349, 349, 1500};
+    const long expectedSettings[kCpuSteps] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 0};
     for (int step = 1; step <= kCpuSteps; ++step) {
         EXPECT_EQ(End(step).barSteps - Start(step).barSteps, expectedSteps[step - 1]) << "step " << step;
+        EXPECT_EQ(End(step).barSettings - Start(step).barSettings, expectedSettings[step - 1]) << "step " << step;
         EXPECT_EQ(End(step).labelChanges, Start(step).labelChanges) << "step " << step;
         EXPECT_EQ(End(step).tableWrites, Start(step).tableWrites) << "step " << step;
     }
 }
 
-TEST_F(CpuTestRun, SortsSortTheArrayFilledBeforeTheirWindow) {
+TEST_F(CpuSuiteRun, SortsSortTheArrayFilledBeforeTheirWindow) {
     for (int step : {6, 8, 9}) {
         std::vector<std::int32_t> before = Start(step).sortArray, after = End(step).sortArray;
         EXPECT_NE(before, run_->readings[2 * (step - 1) - 1].sortArray) << "refilled before step " << step;
@@ -84,7 +91,7 @@ TEST_F(CpuTestRun, SortsSortTheArrayFilledBeforeTheirWindow) {
     }
 }
 
-TEST_F(CpuTestRun, LoopsDrawsInBlackOnTheRecolouredBackground) {
+TEST_F(CpuSuiteRun, LoopsDrawsInBlackOnTheRecolouredBackground) {
     const std::vector<Colour>& picture = End(5).paintBox1;
     std::set<Colour> colours(picture.begin(), picture.end());
     EXPECT_EQ(colours, (std::set<Colour>{0x000000, 0xF5F4F3}));
@@ -96,14 +103,14 @@ TEST_F(CpuTestRun, LoopsDrawsInBlackOnTheRecolouredBackground) {
     EXPECT_EQ(run_->view.paintBox1.GetPixel(0, 0), kPageBackground);
 }
 
-TEST_F(CpuTestRun, FractalsLeaveTheFirstRowAndColumnOfTheirSurface) {
+TEST_F(CpuSuiteRun, FractalsLeaveTheFirstRowAndColumnOfTheirSurface) {
     const Surface& surface = run_->view.paintBox2;
     for (int x = 0; x < 350; ++x) EXPECT_EQ(surface.GetPixel(x, 0), kPageBackground);
     for (int y = 0; y < 200; ++y) EXPECT_EQ(surface.GetPixel(0, y), kPageBackground);
     EXPECT_NE(surface.GetPixel(349, 199), kPageBackground);
 }
 
-TEST_F(CpuTestRun, TableLabelsAndBarsAsTheUserSeesThem) {
+TEST_F(CpuSuiteRun, TableLabelsAndBarsAsTheUserSeesThem) {
     const SpyView& view = run_->view;
     EXPECT_EQ(view.table.cells.at({0, 0}), " Test");
     EXPECT_EQ(view.table.cells.at({1, 0}), " Zeit");
@@ -135,11 +142,11 @@ TEST_F(CpuTestRun, TableLabelsAndBarsAsTheUserSeesThem) {
     EXPECT_EQ(run_->pump.calls, kCpuSteps);  // one Delay(1) per step
 }
 
-TEST_F(CpuTestRun, NewRecordIsStoredEncoded) {
+TEST_F(CpuSuiteRun, NewRecordIsStoredEncoded) {
     EXPECT_EQ(ProfileFile(run_->recordsFile).ReadInteger("results", "cput", 0), 34560 * 4 + 2048);
 }
 
-TEST(CpuTestDeclined, AnsweringNoChangesNothingButBarsAndResult) {
+TEST(CpuSuiteDeclined, AnsweringNoChangesNothingButBarsAndResult) {
     SpyView view;
     view.answerYes = false;
     view.bar1.position = 33;
@@ -149,7 +156,8 @@ TEST(CpuTestDeclined, AnsweringNoChangesNothingButBarsAndResult) {
     BenchmarkData data;
     ScriptedClock clock;
     CountingPump pump;
-    const auto file = FreshRecordsFile("declined.ini");
+    const TempFolder folder;
+    const auto file = folder / "te3.ini";
     CpuSuite test({view, data, clock, pump, file});
     EXPECT_FALSE(test.Run());
     EXPECT_EQ(view.bar1.position, 0);

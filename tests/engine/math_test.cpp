@@ -39,11 +39,12 @@ TEST(CpuScore, OneSecondPerStepGives34560) {
     EXPECT_EQ(CpuScore(times), 34560);
 }
 
-TEST(CpuScore, FasterStepsScoreHigher) {
+TEST(CpuScore, EachStepCountsWithItsWeight) {
     std::array<long double, kCpuSteps> times;
     times.fill(1157407);
-    times[11] = 578703;  // TAK8 twice as fast
-    EXPECT_GT(CpuScore(times), 34560 * 1.148);  // its weight 0.2 gives 2^0.2
+    times[11] = 578703;  // TAK8, weight 0.2, twice as fast
+    // 4·10^10 / (1,157,407^0.8 · 578,703^0.2) = 39,699.04
+    EXPECT_EQ(CpuScore(times), 39699);
 }
 
 TEST(CpuScore, ImpossibleTimesFailWithGermanErrors) {

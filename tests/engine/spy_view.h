@@ -17,19 +17,13 @@
 
 namespace tempest::testing {
 
-// A records file in the test's temporary folder that does not exist yet.
-inline std::filesystem::path FreshRecordsFile(const char* name) {
-    auto path = std::filesystem::path(::testing::TempDir()) / name;
-    std::filesystem::remove(path);
-    return path;
-}
-
-// A progress bar that keeps its settings and counts its steps.
+// A progress bar that keeps its settings and counts them and its steps.
 struct SpyBar final : ProgressBar {
     int maximum = 100, position = 0;
     long steps = 0;
-    void SetMaximum(int value) override { maximum = value; }
-    void SetPosition(int value) override { position = value; }
+    long settings = 0;
+    void SetMaximum(int value) override { maximum = value; ++settings; }
+    void SetPosition(int value) override { position = value; ++settings; }
     void StepIt() override { ++steps; ++position; }
 };
 
@@ -51,8 +45,9 @@ struct SpyTable final : ResultsTable {
 struct SpyListBox final : ListBox {
     std::vector<std::string> lines;
     int selected = -1;
+    std::size_t added = 0;  // lines added since construction, clearing aside
     void Clear() override { lines.clear(); selected = -1; }
-    void AddLine(const std::string& line) override { lines.push_back(line); }
+    void AddLine(const std::string& line) override { lines.push_back(line); ++added; }
     void SelectLastLine() override { selected = int(lines.size()) - 1; }
 };
 

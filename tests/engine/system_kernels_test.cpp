@@ -1,19 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/benchmark_data.h"
 #include "engine/drawn_sorts.h"
 #include "engine/sorts.h"
+#include "engine/system_suite.h"
 #include "engine/test_animations.h"
 #include "engine/wave_tak.h"
 #include "spy_view.h"
+#include "support/temp_folder.h"
 
 namespace tempest {
 namespace {
 
+using testing::CountingPump;
+using testing::ScriptedClock;
 using testing::SpyBar;
 using testing::SpyGauge;
 using testing::SpyListBox;
@@ -99,8 +104,7 @@ TEST(QuickSortDrawn, FullRangeKeepsTheValuesButDoesNotSort) {
     std::sort(before.begin(), before.end());
     std::sort(after.begin(), after.end());
     EXPECT_EQ(before, after);
-    EXPECT_GT(calls, 20000);
-    EXPECT_LT(calls, 32000);
+    EXPECT_EQ(calls, 25429);  // from a fresh generator
 }
 
 TEST(WaveTak, CountersFollowTheirRule) {
@@ -168,6 +172,25 @@ TEST(TestAnimations, MatixFillsFiveDigitsPerListAndDrawsFromTheSharedGenerator) 
     BenchmarkData reference;
     for (int draw = 0; draw < 75; ++draw) AdvanceRandom(reference);
     EXPECT_EQ(data.RandomState, reference.RandomState);
+}
+
+// A host keeps pumping after a run; the timers must not call into a suite that is gone.
+TEST(TestAnimations, TheirHandlersGoWithTheSuite) {
+    SpyView view;
+    BenchmarkData data;
+    const testing::TempFolder folder;
+    ScriptedClock clock;
+    CountingPump pump;
+    auto suite = std::make_unique<SystemSuite>(SuiteContext{view, data, clock, pump, folder / "te3.ini"});
+    suite->Animations().StartTriPas();
+    suite->Animations().StartMatix();
+    ASSERT_TRUE(view.timer2.handler && view.timer3.handler);
+    suite.reset();
+    EXPECT_FALSE(view.timer2.handler || view.timer3.handler);
+    EXPECT_FALSE(view.timer2.enabled || view.timer3.enabled);
+    view.timer2.Fire();
+    view.timer3.Fire();
+    EXPECT_TRUE(view.pageLabels[30].history.empty());
 }
 
 }  // namespace

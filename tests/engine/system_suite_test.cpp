@@ -10,34 +10,57 @@
 #include "engine/system_suite.h"
 #include "records/profile_file.h"
 #include "spy_view.h"
+#include "support/temp_folder.h"
 
 namespace tempest {
 namespace {
 
 using testing::CountingPump;
-using testing::FreshRecordsFile;
 using testing::ScriptedClock;
+using testing::TempFolder;
 using testing::SpyView;
 
-// What changed inside one timed window.
-struct Window {
+// Counts of what the view saw up to one time-of-day reading.
+struct Counts {
     long barSteps = 0;
+    long barSettings = 0;  // both bars' settings and the overall bar's steps
     std::size_t pagesShown = 0;
     std::size_t statusChanges = 0;
-    std::uint32_t randomStateAtStart = 0;
+    std::size_t pageLabelChanges = 0;
+    std::size_t listLines = 0;  // lines added to any list box
+    long meterAndGaugeChanges = 0;
+
+    static Counts Of(const SpyView& view) {
+        Counts c;
+        c.barSteps = view.bar1.steps;
+        c.barSettings = view.bar1.settings + view.bar2.settings + view.bar2.steps;
+        c.pagesShown = view.pages.size();
+        c.statusChanges = view.label3.history.size();
+        for (const auto& [number, label] : view.pageLabels) c.pageLabelChanges += label.history.size();
+        for (const auto& list : view.listBoxes) c.listLines += list.added;
+        c.meterAndGaugeChanges = long(view.meter2.positions.size() + view.meter3.positions.size() +
+                                      view.meter4.positions.size()) + view.gauge.added;
+        return c;
+    }
+    Counts operator-(const Counts& o) const {
+        return {barSteps - o.barSteps, barSettings - o.barSettings, pagesShown - o.pagesShown,
+                statusChanges - o.statusChanges, pageLabelChanges - o.pageLabelChanges, listLines - o.listLines,
+                meterAndGaugeChanges - o.meterAndGaugeChanges};
+    }
 };
 
 // One full run: every tick-count reading advances the clock by 1 ms, so the
 // waits pass at once while the timers fire on every pump call.
-class SystemTestRun : public ::testing::Test {
+class SystemSuiteRun : public ::testing::Test {
 protected:
     struct Result {
         SpyView view;
         BenchmarkData data;
         ScriptedClock clock;
         CountingPump pump;
-        std::filesystem::path recordsFile;
-        std::vector<Window> windows;
+        TempFolder folder;
+        std::filesystem::path recordsFile = folder / "te3.ini";
+        std::vector<Counts> windows;  // what changed inside each timed window
         std::vector<std::size_t> matixLinesAtWindowStart;
         bool ran = false;
         std::array<std::int32_t, kSystemSteps> times{};
@@ -46,23 +69,19 @@ protected:
     static void SetUpTestSuite() {
         run_ = new Result;
         Result& r = *run_;
-        r.recordsFile = FreshRecordsFile("system_run.ini");
         ProfileFile(r.recordsFile).WriteInteger("results", "precord", 2048);
         r.clock.stepPerReading = 1.0 / 86400;
         r.pump.timers = {&r.view.timer2, &r.view.timer3};
         bool atStart = true;
-        r.clock.onTimeOfDay = [&r, atStart]() mutable {
+        Counts start;
+        r.clock.onTimeOfDay = [&r, atStart, start]() mutable {
             if (atStart) {
-                r.windows.push_back({-r.view.bar1.steps, r.view.pages.size(), r.view.label3.history.size(),
-                                     r.data.RandomState});
+                start = Counts::Of(r.view);
                 std::size_t lines = 0;
                 for (int list = 0; list < 15; ++list) lines += r.view.listBoxes[list].lines.size();
                 r.matixLinesAtWindowStart.push_back(lines);
             } else {
-                Window& w = r.windows.back();
-                w.barSteps += r.view.bar1.steps;
-                w.pagesShown = r.view.pages.size() - w.pagesShown;
-                w.statusChanges = r.view.label3.history.size() - w.statusChanges;
+                r.windows.push_back(Counts::Of(r.view) - start);
             }
             atStart = !atStart;
         };
@@ -73,9 +92,9 @@ protected:
     static void TearDownTestSuite() { delete run_; }
     static Result* run_;
 };
-SystemTestRun::Result* SystemTestRun::run_ = nullptr;
+SystemSuiteRun::Result* SystemSuiteRun::run_ = nullptr;
 
-TEST_F(SystemTestRun, StepsRunOnTheirPagesWithTheirStatusTexts) {
+TEST_F(SystemSuiteRun, StepsRunOnTheirPagesWithTheirStatusTexts) {
     ASSERT_TRUE(run_->ran);
     const SpyView& view = run_->view;
     EXPECT_EQ(view.pages, (std::vector<Page>{Page::fite, Page::tripas, Page::prime, Page::matix, Page::cpupb,
@@ -101,20 +120,30 @@ TEST_F(SystemTestRun, StepsRunOnTheirPagesWithTheirStatusTexts) {
     EXPECT_EQ(view.events[2], "leave");
 }
 
-TEST_F(SystemTestRun, TimedWindowsHoldTheKernelsOnly) {
-    const long expectedBarSteps[kSystemSteps] = {0, 0, 100, 1100, 1083, 39999, 0, 39999, 349, 349, 5000};
+// Inside a window only the kernel's own display work happens: fiTE and TriPAS
+// write their result labels, PrimeE fills its two lists, the fractals set the
+// bar, WaveTAK drives gauge and meters; no page, status or driver setting.
+TEST_F(SystemSuiteRun, TimedWindowsHoldTheKernelsWithTheirOwnDisplayWork) {
+    struct Expected { long barSteps, barSettings; std::size_t pageLabelChanges, listLines; long meterAndGauge; };
+    const Expected expected[kSystemSteps] = {
+        {0, 0, 1, 0, 0},     {0, 0, 1, 0, 0},  {100, 0, 0, 36, 0}, {1100, 0, 0, 0, 0},
+        {1083, 0, 0, 0, 0},  {39999, 0, 0, 0, 0}, {0, 0, 0, 0, 0},  {39999, 0, 0, 0, 0},
+        {349, 2, 0, 0, 0},   {349, 2, 0, 0, 0}, {5000, 0, 0, 0, 20000}};
     ASSERT_EQ(run_->windows.size(), std::size_t(kSystemSteps));
     for (int i = 0; i < kSystemSteps; ++i) {
-        EXPECT_EQ(run_->windows[i].barSteps, expectedBarSteps[i]) << "step " << i + 1;
-        EXPECT_EQ(run_->windows[i].pagesShown, 0u) << "step " << i + 1;
-        EXPECT_EQ(run_->windows[i].statusChanges, 0u) << "step " << i + 1;
+        const Counts& w = run_->windows[i];
+        EXPECT_EQ(w.barSteps, expected[i].barSteps) << "step " << i + 1;
+        EXPECT_EQ(w.barSettings, expected[i].barSettings) << "step " << i + 1;
+        EXPECT_EQ(w.pageLabelChanges, expected[i].pageLabelChanges) << "step " << i + 1;
+        EXPECT_EQ(w.listLines, expected[i].listLines) << "step " << i + 1;
+        EXPECT_EQ(w.meterAndGaugeChanges, expected[i].meterAndGauge) << "step " << i + 1;
+        EXPECT_EQ(w.pagesShown, 0u) << "step " << i + 1;
+        EXPECT_EQ(w.statusChanges, 0u) << "step " << i + 1;
         EXPECT_EQ(run_->times[i], 1157407) << "step " << i + 1;
     }
-    EXPECT_EQ(run_->view.gauge.added, 5000);
-    EXPECT_EQ(run_->view.meter4.positions.size(), 5000u);
 }
 
-TEST_F(SystemTestRun, AnimationsFinishInTheirWaitsBeforeTheTimedWork) {
+TEST_F(SystemSuiteRun, AnimationsFinishInTheirWaitsBeforeTheTimedWork) {
     EXPECT_EQ(run_->view.pageLabels.at(30).text, "Reihe: 30");
     EXPECT_EQ(run_->view.pageLabels.at(31).text, "Zahl: 15");
     EXPECT_FALSE(run_->view.timer2.enabled);
@@ -122,14 +151,13 @@ TEST_F(SystemTestRun, AnimationsFinishInTheirWaitsBeforeTheTimedWork) {
     EXPECT_EQ(run_->matixLinesAtWindowStart[3], 75u);  // all digits drawn before MatiX's fill
 }
 
-TEST_F(SystemTestRun, ScoreAndRecordWithItsCheckValue) {
-    // Eleven seconds in all.
-    const int score = int(1e12 / (11.0 * 1157407));
-    EXPECT_EQ(run_->view.label21.text, "Dein Ergebnis: " + std::to_string(score) + " teps");
-    EXPECT_EQ(run_->view.label9.text, "Dein Rekord: " + std::to_string(score) + " teps");
+TEST_F(SystemSuiteRun, ScoreAndRecordWithItsCheckValue) {
+    // Eleven steps of 1,157,407 units each: 10^12 / 12,731,477 = 78,545.48.
+    EXPECT_EQ(run_->view.label21.text, "Dein Ergebnis: 78545 teps");
+    EXPECT_EQ(run_->view.label9.text, "Dein Rekord: 78545 teps");
     const ProfileFile file(run_->recordsFile);
-    EXPECT_EQ(file.ReadInteger("results", "precord", 0), score * 4 + 2048);
-    EXPECT_EQ(file.ReadInteger("results", "precordraw", 0), score);
+    EXPECT_EQ(file.ReadInteger("results", "precord", 0), 316228);
+    EXPECT_EQ(file.ReadInteger("results", "precordraw", 0), 78545);
 }
 
 TEST(SystemScore, TenToTheTwelfthOverTheSum) {
@@ -147,7 +175,8 @@ TEST(SystemScore, TenToTheTwelfthOverTheSum) {
 }
 
 TEST(SystemRecord, OnlyAGreaterScoreWritesRecordAndCheckValue) {
-    const auto file = FreshRecordsFile("system_record.ini");
+    const TempFolder folder;
+    const auto file = folder / "te3.ini";
     ProfileFile(file).WriteInteger("results", "precord", 8640 * 4 + 2048);
     ProfileFile(file).WriteInteger("results", "precordraw", 8640);
     std::array<std::int32_t, kSystemSteps> times{};
@@ -161,15 +190,14 @@ TEST(SystemRecord, OnlyAGreaterScoreWritesRecordAndCheckValue) {
     ComputeSystemScore(view, file, times);
     EXPECT_EQ(ProfileFile(file).ReadInteger("results", "precordraw", 0), 1);
 
-    times[0] = 115700000;  // a little faster: 8643
-    const std::int32_t score = ComputeSystemScore(view, file, times);
-    EXPECT_GT(score, 8640);
-    EXPECT_EQ(ProfileFile(file).ReadInteger("results", "precord", 0), score * 4 + 2048);
-    EXPECT_EQ(ProfileFile(file).ReadInteger("results", "precordraw", 0), score);
-    EXPECT_EQ(view.label9.text, "Dein Rekord: " + std::to_string(score) + " teps");
+    times[0] = 115700000;  // a little faster: 8,643.04
+    EXPECT_EQ(ComputeSystemScore(view, file, times), 8643);
+    EXPECT_EQ(ProfileFile(file).ReadInteger("results", "precord", 0), 36620);
+    EXPECT_EQ(ProfileFile(file).ReadInteger("results", "precordraw", 0), 8643);
+    EXPECT_EQ(view.label9.text, "Dein Rekord: 8643 teps");
 }
 
-TEST(SystemTestDeclined, AnsweringNoChangesNothingAtAll) {
+TEST(SystemSuiteDeclined, AnsweringNoChangesNothingAtAll) {
     SpyView view;
     view.answerYes = false;
     view.bar1.position = 33;
@@ -178,7 +206,8 @@ TEST(SystemTestDeclined, AnsweringNoChangesNothingAtAll) {
     BenchmarkData data;
     ScriptedClock clock;
     CountingPump pump;
-    const auto file = FreshRecordsFile("system_declined.ini");
+    const TempFolder folder;
+    const auto file = folder / "te3.ini";
     SystemSuite test({view, data, clock, pump, file});
     EXPECT_FALSE(test.Run());
     EXPECT_EQ(view.bar1.position, 33);

@@ -11,20 +11,13 @@
 
 #include "common/error.h"
 #include "records/profile_file.h"
+#include "support/temp_folder.h"
 
 namespace tempest {
 namespace {
 
 class ProfileFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::path(::testing::TempDir()) / ("profile_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        path_ = dir_ / "te3.ini";
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
     void Write(const std::string& content) { std::ofstream(path_, std::ios::binary) << content; }
     std::string Content() const {
         std::stringstream buffer;
@@ -32,7 +25,9 @@ protected:
         return buffer.str();
     }
 
-    std::filesystem::path dir_, path_;
+    testing::TempFolder folder_;
+    const std::filesystem::path& dir_ = folder_.Path();
+    std::filesystem::path path_ = dir_ / "te3.ini";
 };
 
 TEST_F(ProfileFileTest, ReadsValuesAsTheProfileFunctionsDeliverThem) {
@@ -45,6 +40,7 @@ TEST_F(ProfileFileTest, ReadsValuesAsTheProfileFunctionsDeliverThem) {
                    Case{"results", "missing", "<default>"}, Case{"reg", "cput", "<default>"},
                    Case{"nosection", "nick", "<default>"}, Case{"reg", "nick", "Donald"}}) {
         EXPECT_EQ(file.ReadString(c.section, c.key, "<default>"), c.expected) << c.section << "/" << c.key;
+        EXPECT_EQ(file.HasKey(c.section, c.key), std::string(c.expected) != "<default>") << c.section << "/" << c.key;
     }
 }
 

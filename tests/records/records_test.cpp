@@ -2,9 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
+#include "common/error.h"
 #include "records/profile_file.h"
 #include "records/records.h"
+#include "support/temp_folder.h"
 
 namespace tempest {
 namespace {
@@ -21,16 +24,19 @@ TEST(RecordEncoding, EncodeAndDecode) {
 
 class RecordsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        path_ = std::filesystem::path(::testing::TempDir()) / "records_test.ini";
-        std::filesystem::remove(path_);
-    }
     void Write(const std::string& content) { std::ofstream(path_) << content; }
-    std::filesystem::path path_;
+    std::string Content() const {
+        std::stringstream buffer;
+        buffer << std::ifstream(path_).rdbuf();
+        return buffer.str();
+    }
+    testing::TempFolder folder_;
+    std::filesystem::path path_ = folder_ / "te3.ini";
 };
 
 TEST_F(RecordsTest, OnlyAStrictlyGreaterScoreIsStored) {
     EXPECT_EQ(ReadRecord(path_, kCpuRecordKey), -512);
+    EXPECT_EQ(StoredRecord(path_, kCpuRecordKey), std::nullopt);
     EXPECT_TRUE(StoreIfNewCpuRecord(path_, 9500));
     EXPECT_EQ(ProfileFile(path_).ReadInteger("results", "cput", 0), 40048);
     const auto written = std::filesystem::last_write_time(path_);
@@ -38,24 +44,66 @@ TEST_F(RecordsTest, OnlyAStrictlyGreaterScoreIsStored) {
     EXPECT_FALSE(StoreIfNewCpuRecord(path_, 12));
     EXPECT_EQ(std::filesystem::last_write_time(path_), written);
     EXPECT_TRUE(StoreIfNewCpuRecord(path_, 9501));
-    EXPECT_EQ(ReadRecord(path_, kCpuRecordKey), 9501);
+    EXPECT_EQ(StoredRecord(path_, kCpuRecordKey), 9501);
+}
+
+TEST_F(RecordsTest, SystemRecordIsFollowedByItsCheckValue) {
+    EXPECT_TRUE(StoreIfNewSystemRecord(path_, 8643));
+    EXPECT_EQ(Content(), "[results]\nprecord=36620\nprecordraw=8643\n");
+    EXPECT_FALSE(StoreIfNewSystemRecord(path_, 8643));
+    EXPECT_EQ(Content(), "[results]\nprecord=36620\nprecordraw=8643\n");
 }
 
 TEST_F(RecordsTest, HexadecimalRecordWrittenByHand) {
     Write("[results]\nprecord=0x9C70\nprecordraw=9500\n");
     EXPECT_EQ(ReadRecord(path_, kSystemRecordKey), 9500);
-    EXPECT_TRUE(SystemRecordConsistent(path_));
+    EXPECT_FALSE(SystemRecordDamaged(path_));
 }
 
-TEST_F(RecordsTest, ConsistencyOfTheSystemRecord) {
-    struct Case { const char* content; bool consistent; };
-    for (Case c : {Case{"", false}, Case{"[results]\nprecord=2048\nprecordraw=0\n", true},
-                   Case{"[results]\nprecord=40048\nprecordraw=9500\n", true},
-                   Case{"[results]\nprecord=40048\nprecordraw=9512\n", false},
-                   Case{"[results]\nprecordraw=0\n", false}}) {
+TEST_F(RecordsTest, DamageOfTheSystemRecord) {
+    struct Case { const char* content; bool damaged; };
+    for (Case c : {Case{"[results]\nprecord=2048\nprecordraw=0\n", false},
+                   Case{"[results]\nprecord=40048\nprecordraw=9500\n", false},
+                   Case{"[results]\nprecord=40048\nprecordraw=9512\n", true},
+                   Case{"[results]\nprecord=40048\n", true},   // forged without its check value
+                   Case{"[results]\nprecordraw=0\n", true},    // decodes −512 against 0
+                   Case{"[results]\nprecord=2048\n", false},   // 0 against the default 0
+                   Case{"[results]\nprecord=\nprecordraw=\n", true},
+                   // No record yet: neither key, whatever else the file holds.
+                   Case{"", false}, Case{"[results]\ncput=40048\ngrecord=7\n[reg]\nnick=x\n", false}}) {
         Write(c.content);
-        EXPECT_EQ(SystemRecordConsistent(path_), c.consistent) << c.content;
+        EXPECT_EQ(SystemRecordDamaged(path_), c.damaged) << c.content;
     }
+}
+
+TEST_F(RecordsTest, NoFileIsNoDamage) {
+    EXPECT_FALSE(SystemRecordDamaged(path_));
+    EXPECT_FALSE(std::filesystem::exists(path_));
+}
+
+TEST_F(RecordsTest, ResetLeavesARecordOfZeroThatPassesAndTheOtherKeys) {
+    Write("[results]\ncput=40048\nprecord=40048\nprecordraw=9512\n");
+    ResetSystemRecord(path_);
+    EXPECT_EQ(Content(), "[results]\ncput=40048\nprecord=2048\nprecordraw=0\n");
+    EXPECT_FALSE(SystemRecordDamaged(path_));
+}
+
+TEST(RecordsFilePath, BesideTheExecutable) {
+    testing::TempFolder folder;
+    std::filesystem::create_symlink("/opt/bench/bin/tempest3", folder / "exe");
+    EXPECT_EQ(RecordsFilePath(folder / "exe"), std::filesystem::path("/opt/bench/bin/te3.ini"));
+}
+
+TEST(RecordsFilePath, UnreadableLinkIsAnErrorNotTheWorkingFolder) {
+    testing::TempFolder folder;
+    try {
+        RecordsFilePath(folder / "missing");
+        FAIL() << "no error";
+    } catch (const Error& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("Der Ordner des Programms ist nicht zu ermitteln (", 0), 0u)
+            << error.what();
+    }
+    EXPECT_EQ(RecordsFilePath().filename(), "te3.ini");
 }
 
 }  // namespace

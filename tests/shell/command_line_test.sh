@@ -1,22 +1,42 @@
 #!/usr/bin/env bash
-# The program's command line: help, version, bad options, a declined start.
+# The program's command line: help, version, bad options, a declined start and
+# the start-up check of the Systemtest record. The program runs from a copy in
+# a folder of this test's own, so the te3.ini beside the built program (the
+# user's records) is never touched.
 set -u
-program=$1
-folder=$(dirname "$program")
+folder=$(mktemp -d "${TMPDIR:-/tmp}/command_line_test.XXXXXX") || exit 1
+trap 'rm -rf "$folder"' EXIT
+cp "$1" "$folder/tempest3" || exit 1
+program=$folder/tempest3
+records=$folder/te3.ini
 failures=0
 check() {  # description, expected exit code, actual exit code
   if [[ $2 -ne $3 ]]; then echo "FAIL: $1 (exit $3, expected $2)"; failures=$((failures + 1)); fi
 }
+damage='te3.ini beschädigt. Lösche persönlichen Rekord.'
 
 "$program" --help | grep -q -- '--system-test'; check "--help lists the suites" 0 $?
 "$program" --version | grep -q '3.3.1'; check "--version" 0 $?
 "$program" --bogus 2>/dev/null; check "unknown option" 2 $?
 "$program" 2>/dev/null; check "no suite chosen" 2 $?
 
-rm -f "$folder/te3.ini"
+# No te3.ini: no record yet, so no damage message, and nothing is written.
 output=$(echo nein | "$program" --cpu-test 2>&1); code=$?
 check "answering nein does not start" 1 $code
 grep -q 'Wollen Sie fortfahren?' <<<"$output"; check "the question is asked" 0 $?
-[[ ! -e "$folder/te3.ini" ]]; check "nothing is written" 0 $?
+grep -q 'beschädigt' <<<"$output"; check "no damage message without a file" 1 $?
+[[ ! -e $records ]]; check "nothing is written" 0 $?
+
+# A record forged without its check value is reset at start-up, with the message on stderr.
+printf '[results]\ncput=40048\nprecord=400048\n' >"$records"
+errors=$(echo nein | "$program" --cpu-test 2>&1 >/dev/null)
+grep -qxF "$damage" <<<"$errors"; check "the damage message" 0 $?
+[[ $(cat "$records") == $'[results]\ncput=40048\nprecord=2048\nprecordraw=0' ]]; check "the pair is reset, cput kept" 0 $?
+
+# A consistent pair passes without a message and stays as it is.
+printf '[results]\nprecord=40048\nprecordraw=9500\n' >"$records"
+errors=$(echo nein | "$program" --system-test 2>&1 >/dev/null)
+grep -q 'beschädigt' <<<"$errors"; check "no message for a consistent pair" 1 $?
+[[ $(cat "$records") == $'[results]\nprecord=40048\nprecordraw=9500' ]]; check "a consistent pair is kept" 0 $?
 
 exit $((failures > 0))

@@ -7,6 +7,7 @@
 #include "engine/surface.h"
 #include "shell/console_controls.h"
 #include "shell/surface_png.h"
+#include "support/temp_folder.h"
 
 namespace tempest {
 namespace {
@@ -70,7 +71,8 @@ TEST(SurfacePng, KeepsEveryPixelWithItsColourChannels) {
     surface.SetPixel(0, 0, 0x0000FF);    // red in the low byte
     surface.SetPixel(349, 199, 0xFF0000);  // blue in the high byte
     surface.SetPixel(10, 20, 0x123456);
-    const auto file = std::filesystem::path(::testing::TempDir()) / "surface.png";
+    const testing::TempFolder folder;
+    const auto file = folder / "surface.png";
     SaveSurfacePng(surface, file);
     const QImage image(QString::fromStdString(file.string()));
     ASSERT_EQ(image.width(), 350);

@@ -10,8 +10,8 @@ inline std::string DataPath(const std::string& name) { return std::string(SYSINF
 
 // A recorded file; a missing one yields a marker text that no expectation matches.
 inline std::string RecordedFile(const std::string& name) {
-  const auto text = ReadTextFile(DataPath(name).c_str());
-  return text ? *text : std::string("<missing recorded file ") + name + ">";
+    const auto text = ReadTextFile(DataPath(name).c_str());
+    return text ? *text : std::string("<missing recorded file ") + name + ">";
 }
 
 }  // namespace tempest::sysinfo::testing

@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(UnlitColour, UsesTheContrastAsTenthsOfDarkening) {
     EXPECT_EQ(UnlitColour(kLime, 6), RgbColour(0, 102, 0));
     EXPECT_EQ(UnlitColour(kLime, 0), kLime);
-    EXPECT_EQ(UnlitColour(kLime, 4), ScaleLightness(kLime, 0.6));
+    EXPECT_EQ(UnlitColour(kLime, 4), RgbColour(0, 153, 0));
 }
 
 }  // namespace

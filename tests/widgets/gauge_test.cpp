@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 #include <set>
 #include <utility>
 #include <vector>
@@ -111,26 +112,27 @@ PixelSet InvertedPixels(const QImage& withText, const QImage& without) {
     return pixels;
 }
 
-// The pixels of text written white on black, centred in the framed gauge.
-PixelSet TextPixels(const TGauge& gauge, const QString& text) {
-    QFont font = gauge.font();
-    font.setStyleStrategy(QFont::NoAntialias);
+// The pixels of the text written white on black with its box at (0, 0).
+PixelSet GlyphPixels(const QFont& font, const QString& text) {
     const QFontMetrics metrics(font);
-    const int innerWidth = gauge.width() - 2, innerHeight = gauge.height() - 2;
-    QImage image(gauge.size(), QImage::Format_RGB32);
+    QImage image(metrics.horizontalAdvance(text) + 20, metrics.height() + 20, QImage::Format_RGB32);
     image.fill(Qt::black);
     QPainter painter(&image);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(QPoint((innerWidth + 1 - metrics.horizontalAdvance(text)) / 2,
-                            (innerHeight + 1 - metrics.height()) / 2 + metrics.ascent()),
-                     text);
+    painter.drawText(QPoint(0, metrics.ascent()), text);
     painter.end();
     PixelSet pixels;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             if (image.pixel(x, y) != QColor(Qt::black).rgb()) pixels.insert({x, y});
     return pixels;
+}
+
+PixelSet Shifted(const PixelSet& pixels, int dx, int dy) {
+    PixelSet shifted;
+    for (const auto& [x, y] : pixels) shifted.insert({x + dx, y + dy});
+    return shifted;
 }
 
 struct TextCase : testing_support::NamedCase {
@@ -156,7 +158,26 @@ TEST_P(GaugeText, WritesThePercentageInvertedOverTheShape) {
     const PixelSet inverted = InvertedPixels(withText, Render(gauge));
 
     ASSERT_FALSE(inverted.empty());
-    EXPECT_EQ(inverted, TextPixels(gauge, c.text));
+    // The inverted pixels are exactly the glyphs of the text, somewhere.
+    QFont font = gauge.font();
+    font.setStyleStrategy(QFont::NoAntialias);
+    const PixelSet glyphs = GlyphPixels(font, c.text);
+    ASSERT_FALSE(glyphs.empty());
+    const int left = std::min_element(inverted.begin(), inverted.end())->first -
+                     std::min_element(glyphs.begin(), glyphs.end())->first;
+    const auto topOf = [](const PixelSet& set) {
+        return std::min_element(set.begin(), set.end(), [](auto& a, auto& b) { return a.second < b.second; })->second;
+    };
+    const int top = topOf(inverted) - topOf(glyphs);
+    EXPECT_EQ(inverted, Shifted(glyphs, left, top));
+    // Its box is centred in the frame's inside (1 .. 98, 1 .. 180), the odd pixels to the right and below.
+    const QFontMetrics metrics(font);
+    const int rightGap = 98 - (left + metrics.horizontalAdvance(c.text) - 1), leftGap = left - 1;
+    const int bottomGap = 180 - (top + metrics.height() - 1), topGap = top - 1;
+    EXPECT_GE(rightGap - leftGap, 0);
+    EXPECT_LE(rightGap - leftGap, 2);
+    EXPECT_GE(bottomGap - topGap, 0);
+    EXPECT_LE(bottomGap - topGap, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GaugeText,

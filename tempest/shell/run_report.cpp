@@ -1,0 +1,56 @@
+#include "shell/run_report.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+
+#include "engine/step_time.h"
+#include "sysinfo/json_text.h"
+
+namespace tempest {
+
+namespace {
+
+double TimedSeconds(const SuiteOutcome& outcome) {
+    long double timed = 0;
+    for (const StepResult& step : outcome.steps) timed += step.units / kUnitsPerSecond;
+    return double(timed);
+}
+
+std::string DecodedOrNone(std::optional<std::int32_t> record) {
+    return record ? std::to_string(*record) + " teps" : "kein Rekord";
+}
+
+}  // namespace
+
+void PrintRunText(std::ostream& out, const SuiteOutcome& outcome, const std::string& resultLine) {
+    out << resultLine << "\n";
+    if (!outcome.recordReplaced) {
+        out << "Kein neuer Rekord (Rekord: " << DecodedOrNone(outcome.previousRecord) << ")\n";
+    } else {
+        out << "Neuer Rekord gespeichert (bisher " << DecodedOrNone(outcome.previousRecord) << ")\n";
+    }
+    char times[128];
+    std::snprintf(times, sizeof times, "Laufzeit %.3f s, davon %.3f s in den Messfenstern\n", outcome.runSeconds,
+                  TimedSeconds(outcome));
+    out << times;
+}
+
+void PrintRunJson(std::ostream& out, const SuiteOutcome& outcome) {
+    using sysinfo::JsonNumber;
+    using sysinfo::JsonString;
+    out << "{\"suite\":" << JsonString(outcome.suite) << ",\"steps\":[";
+    for (std::size_t i = 0; i < outcome.steps.size(); ++i) {
+        const StepResult& step = outcome.steps[i];
+        const double milliseconds = std::round(double(step.units / kUnitsPerSecond) * 1e6) / 1e3;
+        out << (i ? "," : "") << "{\"name\":" << JsonString(step.name) << ",\"units\":" << JsonNumber(double(step.units))
+            << ",\"milliseconds\":" << JsonNumber(milliseconds) << "}";
+    }
+    out << "],\"score\":" << outcome.score << ",\"record\":{\"previous\":"
+        << (outcome.previousRecord ? std::to_string(*outcome.previousRecord) : "null")
+        << ",\"replaced\":" << (outcome.recordReplaced ? "true" : "false")
+        << "},\"runSeconds\":" << JsonNumber(std::round(outcome.runSeconds * 1e3) / 1e3)
+        << ",\"timedSeconds\":" << JsonNumber(std::round(TimedSeconds(outcome) * 1e3) / 1e3) << "}" << std::endl;
+}
+
+}  // namespace tempest

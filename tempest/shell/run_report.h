@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tempest {
+
+struct StepResult {
+    std::string name;
+    long double units;
+};
+
+// What a finished run reports.
+struct SuiteOutcome {
+    const char* suite;
+    std::vector<StepResult> steps;
+    std::int32_t score;
+    std::optional<std::int32_t> previousRecord;  // nothing when none was stored
+    bool recordReplaced;
+    double runSeconds;  // wall time of the whole run, waits included
+};
+
+// The result line, what became of the record, and the run time.
+void PrintRunText(std::ostream& out, const SuiteOutcome& outcome, const std::string& resultLine);
+// One JSON object; its numbers do not depend on the user's locale.
+void PrintRunJson(std::ostream& out, const SuiteOutcome& outcome);
+
+}  // namespace tempest
