@@ -1,4 +1,4 @@
-// What one meter tick costs: reading /proc/stat with the kept buffer against
+// What one meter tick and a run's conditions cost: reading /proc/stat with the kept buffer against
 // a fresh stream and string per read, and the parse alone.
 #include <benchmark/benchmark.h>
 
@@ -9,6 +9,7 @@
 #include "sysinfo/cpu_usage_sampler.h"
 #include "sysinfo/file_reader.h"
 #include "sysinfo/proc_stat_parser.h"
+#include "sysinfo/run_conditions.h"
 
 namespace {
 
@@ -44,5 +45,12 @@ void CollectSample(benchmark::State& state) {
     for (auto _ : state) sampler.CollectSample();
 }
 BENCHMARK(CollectSample);
+
+// Read twice around each run of --runs, outside the timed windows.
+void ReadRunConditionsOfThisMachine(benchmark::State& state) {
+    const FileText files = SystemFileText();
+    for (auto _ : state) benchmark::DoNotOptimize(ReadRunConditions(files));
+}
+BENCHMARK(ReadRunConditionsOfThisMachine);
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "sysinfo/physical_memory.h"
 #include "sysinfo/proc_stat_parser.h"
 #include "sysinfo/processor_name.h"
+#include "sysinfo/run_conditions.h"
+#include "sysinfo/run_window.h"
 #include "sysinfo/sysinfo_error.h"
 
 namespace {
@@ -31,6 +33,13 @@ void SampleTwice(std::string_view text) {
     }
 }
 
+// The input as every file a run's conditions come from, before and after.
+void CompareConditions(std::string_view text) {
+    const FileText files = [text](const std::string&) { return std::optional<std::string>(text); };
+    const RunConditions conditions = ReadRunConditions(files);
+    CompareRunConditions(conditions, ReadRunConditions(files), double(text.size()));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -44,5 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ProcessorNameFromCpuInfo(text);
     ParsePrettyName(text);
     SampleTwice(text);
+    ParseProcessTicks(text);
+    ParseLoadAverage(text);
+    CompareConditions(text);
     return 0;
 }

@@ -50,6 +50,8 @@ public:
     char DecimalSeparator() const override { return decimalSeparator_; }
 
     const ValueLabel& ResultLabel() const { return result_; }
+    // Answers every later start question with Yes, once the user has agreed.
+    void AnswerYes() { options_.assumeYes = true; }
     ValueTimer& AnimationTimer2() { return timer2_; }
     ValueTimer& AnimationTimer3() { return timer3_; }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/benchmark_data.h"
@@ -13,9 +14,12 @@
 #include "records/records.h"
 #include "shell/console_pump.h"
 #include "shell/console_view.h"
+#include "shell/repeated_runs.h"
 #include "shell/run_report.h"
 #include "shell/surface_png.h"
 #include "shell/system_clock.h"
+#include "sysinfo/clock_measurement.h"
+#include "sysinfo/run_conditions.h"
 
 namespace tempest {
 
@@ -39,7 +43,8 @@ public:
             SaveSurfacePng(*drawing, options_.imageFolder / (file + ".png"));
         }
     }
-    const std::vector<StepResult>& Steps() const { return steps_; }
+    // The steps of the run just finished; the next run starts afresh.
+    std::vector<StepResult> TakeSteps() { return std::exchange(steps_, {}); }
 
 private:
     std::ostream& out_;
@@ -79,28 +84,36 @@ int RunHeadless(const HeadlessOptions& options, const std::filesystem::path& rec
 
     CheckSystemRecord(recordsFile, prompt);
     const char* recordKey = options.suite == Suite::CpuTest ? kCpuRecordKey : kSystemRecordKey;
-    const std::optional<std::int32_t> previous = StoredRecord(recordsFile, recordKey);
-    const std::int32_t recordBefore = ReadRecord(recordsFile, recordKey);
-    const auto start = std::chrono::steady_clock::now();
-    const std::optional<std::int32_t> score = RunSuite(options.suite, context);
-    if (!score) {
-        prompt << "Test nicht gestartet." << std::endl;
-        return 1;
+    // Each run keeps its own record as a single run would.
+    const auto runSuite = [&]() -> std::optional<SuiteOutcome> {
+        const std::optional<std::int32_t> previous = StoredRecord(recordsFile, recordKey);
+        const std::int32_t recordBefore = ReadRecord(recordsFile, recordKey);
+        const auto start = std::chrono::steady_clock::now();
+        const std::optional<std::int32_t> score = RunSuite(options.suite, context);
+        if (!score) return std::nullopt;
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        return SuiteOutcome{options.suite == Suite::CpuTest ? "CPU-Test" : "Systemtest",
+                            reporter.TakeSteps(),
+                            *score,
+                            previous,
+                            *score > recordBefore,
+                            elapsed.count()};
+    };
+    if (options.runs > 1) {
+        // One question for all runs, asked before the first run's conditions are read.
+        if (!ConfirmTestStart(view)) return DeclinedStart(prompt);
+        view.AnswerYes();
     }
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-
-    const SuiteOutcome outcome{options.suite == Suite::CpuTest ? "CPU-Test" : "Systemtest",
-                               reporter.Steps(),
-                               *score,
-                               previous,
-                               *score > recordBefore,
-                               elapsed.count()};
-    if (options.json) {
-        PrintRunJson(out, outcome);
-    } else {
-        PrintRunText(out, outcome, view.ResultLabel().Text());
-    }
-    return 0;
+    const sysinfo::FileText files = sysinfo::SystemFileText();
+    const RepeatHooks hooks{runSuite,
+                            [&view] { return view.ResultLabel().Text(); },
+                            [&files] { return sysinfo::ReadRunConditions(files); },
+                            sysinfo::MeasureClockMHz,
+                            [] {
+                                const auto now = std::chrono::steady_clock::now().time_since_epoch();
+                                return std::chrono::duration<double>(now).count();
+                            }};
+    return RunRepeatedly({options.runs, options.json, "terminal", view.DecimalSeparator()}, hooks, out, prompt);
 }
 
 }  // namespace tempest

@@ -11,6 +11,7 @@ struct HeadlessOptions {
     Suite suite = Suite::CpuTest;
     bool assumeYes = false;            // answer the start question with Yes
     bool json = false;                 // one JSON object instead of progress lines
+    int runs = 1;                      // runs in a row; more than one adds their spread and conditions
     std::filesystem::path imageFolder;  // when set, each drawing is saved there as PNG
 };
 

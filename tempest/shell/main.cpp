@@ -1,8 +1,11 @@
+#include <charconv>
 #include <clocale>
 #include <cstring>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/error.h"
 #include "records/records.h"
@@ -15,17 +18,31 @@ constexpr const char* kVersion = "3.3.1";
 
 void PrintUsage(std::ostream& out) {
     out << "Tempest III " << kVersion << " - CPU-Benchmark\n\n"
-           "Aufruf: tempest3 --cpu-test|--system-test [--yes] [--json] [--save-images ORDNER]\n"
+           "Aufruf: tempest3 --cpu-test|--system-test [--runs N] [--yes] [--json] [--save-images ORDNER]\n"
            "        tempest3 --sysinfo [--json]\n\n"
            "  --cpu-test             den CPU-Test ohne Anzeige ausführen\n"
            "  --system-test          den Systemtest ohne Anzeige ausführen\n"
            "  --sysinfo              die Systeminformationen zeigen\n"
+           "  --runs N               den Test N-mal hintereinander ausführen und die Streuung\n"
+           "                         und die Bedingungen jedes Laufs zeigen (Vorgabe 1)\n"
            "  --yes                  die Frage vor dem Start mit Ja beantworten\n"
            "  --json                 das Ergebnis als ein JSON-Objekt ausgeben\n"
            "  --save-images ORDNER   jedes gezeichnete Bild als PNG in ORDNER ablegen\n"
            "  --help                 diese Hilfe zeigen\n"
            "  --version              die Version zeigen\n\n"
            "Rekorde stehen in te3.ini neben dem Programm.\n";
+}
+
+// Enough for any spread worth knowing, few enough to end within a day.
+constexpr int kMostRuns = 1000;
+
+std::optional<int> RunCount(std::string_view text) {
+    int runs = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), runs);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || runs < 1 || runs > kMostRuns) {
+        return std::nullopt;
+    }
+    return runs;
 }
 
 }  // namespace
@@ -53,6 +70,13 @@ int main(int argc, char** argv) {
             systemInfo = true;
         } else if (arg == "--save-images" && i + 1 < argc) {
             options.imageFolder = argv[++i];
+        } else if (arg == "--runs" && i + 1 < argc) {
+            const std::optional<int> runs = RunCount(argv[++i]);
+            if (!runs) {
+                std::cerr << "tempest3: --runs braucht eine ganze Zahl von 1 bis " << kMostRuns << "\n";
+                return 2;
+            }
+            options.runs = *runs;
         } else if (arg == "--yes") {
             options.assumeYes = true;
         } else if (arg == "--json") {

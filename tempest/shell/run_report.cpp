@@ -36,10 +36,10 @@ void PrintRunText(std::ostream& out, const SuiteOutcome& outcome, const std::str
     out << times;
 }
 
-void PrintRunJson(std::ostream& out, const SuiteOutcome& outcome) {
+void WriteRunJsonFields(std::ostream& out, const SuiteOutcome& outcome) {
     using sysinfo::JsonNumber;
     using sysinfo::JsonString;
-    out << "{\"suite\":" << JsonString(outcome.suite) << ",\"steps\":[";
+    out << "\"suite\":" << JsonString(outcome.suite) << ",\"steps\":[";
     for (std::size_t i = 0; i < outcome.steps.size(); ++i) {
         const StepResult& step = outcome.steps[i];
         const double milliseconds = std::round(double(step.units / kUnitsPerSecond) * 1e6) / 1e3;
@@ -50,7 +50,13 @@ void PrintRunJson(std::ostream& out, const SuiteOutcome& outcome) {
         << (outcome.previousRecord ? std::to_string(*outcome.previousRecord) : "null")
         << ",\"replaced\":" << (outcome.recordReplaced ? "true" : "false")
         << "},\"runSeconds\":" << JsonNumber(std::round(outcome.runSeconds * 1e3) / 1e3)
-        << ",\"timedSeconds\":" << JsonNumber(std::round(TimedSeconds(outcome) * 1e3) / 1e3) << "}" << std::endl;
+        << ",\"timedSeconds\":" << JsonNumber(std::round(TimedSeconds(outcome) * 1e3) / 1e3);
+}
+
+void PrintRunJson(std::ostream& out, const SuiteOutcome& outcome) {
+    out << "{";
+    WriteRunJsonFields(out, outcome);
+    out << "}" << std::endl;
 }
 
 }  // namespace tempest

@@ -27,5 +27,7 @@ struct SuiteOutcome {
 void PrintRunText(std::ostream& out, const SuiteOutcome& outcome, const std::string& resultLine);
 // One JSON object; its numbers do not depend on the user's locale.
 void PrintRunJson(std::ostream& out, const SuiteOutcome& outcome);
+// The members of that object without its braces, for reports that add their own.
+void WriteRunJsonFields(std::ostream& out, const SuiteOutcome& outcome);
 
 }  // namespace tempest

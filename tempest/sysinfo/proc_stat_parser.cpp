@@ -1,6 +1,5 @@
 #include "sysinfo/proc_stat_parser.h"
 
-#include <charconv>
 #include <optional>
 
 #include "sysinfo/text_lines.h"
@@ -16,35 +15,14 @@ bool IsProcessorLine(std::string_view line) {
     return line.size() > 3 && line.starts_with("cpu") && line[3] >= '0' && line[3] <= '9';
 }
 
-// Next blank-separated field, or an empty view at the end of the line.
-std::string_view TakeField(std::string_view& rest) {
-    const auto start = rest.find_first_not_of(' ');
-    if (start == std::string_view::npos) {
-        rest = {};
-        return {};
-    }
-    rest.remove_prefix(start);
-    const auto end = rest.find(' ');
-    const std::string_view field = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end);
-    return field;
-}
-
-std::optional<std::uint64_t> ParseCount(std::string_view field) {
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-    if (field.empty() || error != std::errc() || end != field.data() + field.size()) return std::nullopt;
-    return value;
-}
-
 std::optional<std::uint64_t> IdleTicksOfLine(std::string_view line) {
     TakeField(line);  // the "cpuN" label
     for (int column = 0; column < kIdleColumn; ++column) TakeField(line);
-    const auto idle = ParseCount(TakeField(line));
+    const auto idle = ParseWhole<std::uint64_t>(TakeField(line));
     if (!idle) return std::nullopt;
     const std::string_view iowaitField = TakeField(line);
     if (iowaitField.empty()) return idle;
-    const auto iowait = ParseCount(iowaitField);
+    const auto iowait = ParseWhole<std::uint64_t>(iowaitField);
     if (!iowait) return std::nullopt;
     // Counters wrap like the platform's own; differences stay right.
     return *idle + *iowait;

@@ -19,6 +19,10 @@ damage='te3.ini beschädigt. Lösche persönlichen Rekord.'
 "$program" --version | grep -q '3.3.1'; check "--version" 0 $?
 "$program" --bogus 2>/dev/null; check "unknown option" 2 $?
 "$program" 2>/dev/null; check "no suite chosen" 2 $?
+for runs in 0 -1 abc 2x 1001 ''; do
+  "$program" --cpu-test --runs "$runs" 2>/dev/null; check "--runs '$runs' is refused" 2 $?
+done
+"$program" --cpu-test --runs 2>/dev/null; check "--runs without a count" 2 $?
 
 # No te3.ini: no record yet, so no damage message, and nothing is written.
 output=$(echo nein | "$program" --cpu-test 2>&1); code=$?
@@ -26,6 +30,12 @@ check "answering nein does not start" 1 $code
 grep -q 'Wollen Sie fortfahren?' <<<"$output"; check "the question is asked" 0 $?
 grep -q 'beschädigt' <<<"$output"; check "no damage message without a file" 1 $?
 [[ ! -e $records ]]; check "nothing is written" 0 $?
+
+# Several runs ask once, before the first; declined, none runs.
+output=$(echo nein | "$program" --cpu-test --runs 3 2>&1); code=$?
+check "answering nein to three runs does not start" 1 $code
+[[ $(grep -c 'Wollen Sie fortfahren?' <<<"$output") -eq 1 ]]; check "the question is asked once" 0 $?
+grep -q 'Lauf 1/3' <<<"$output"; check "no run begins" 1 $?
 
 # A record forged without its check value is reset at start-up, with the message on stderr.
 printf '[results]\ncput=40048\nprecord=400048\n' >"$records"

@@ -1,0 +1,178 @@
+#include "shell/repeat_report.h"
+
+#include <charconv>
+#include <cmath>
+#include <ostream>
+#include <string>
+
+#include "engine/extended_math.h"
+#include "sysinfo/json_text.h"
+
+namespace tempest {
+
+namespace {
+
+using sysinfo::JsonNumber;
+using sysinfo::JsonString;
+using sysinfo::RunConditions;
+
+// Fixed decimals with the given separator, the same in every locale.
+std::string Fixed(double value, int decimals, char separator) {
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    std::string fixed(text, result.ptr);
+    for (char& c : fixed) {
+        if (c == '.') c = separator;
+    }
+    return fixed;
+}
+
+std::string Percent(double fraction, char separator) { return Fixed(fraction * 100, 2, separator) + " %"; }
+
+// Clock units as the step lines show them: units / 1000 before " ms".
+std::string DisplayedMs(double units, char separator) { return FormatGeneral(units / 1000, separator); }
+
+constexpr const char* kUnknown = "unbekannt";
+
+std::string JoinedFrequencies(const std::vector<double>& frequencies, char separator) {
+    if (frequencies.empty()) return kUnknown;
+    std::string text;
+    for (const double mhz : frequencies) text += (text.empty() ? "" : "/") + Fixed(mhz, 0, separator);
+    return text + " MHz";
+}
+
+std::string LoadText(const RunConditions& conditions, char separator) {
+    return conditions.load ? Fixed(conditions.load->one, 2, separator) : kUnknown;
+}
+
+std::string GovernorText(const RunConditions& conditions) {
+    std::string text;
+    for (const std::string& governor : conditions.governors) text += (text.empty() ? "" : "/") + governor;
+    return text.empty() ? kUnknown : text;
+}
+
+template <typename T, typename Write>
+void JsonArray(std::ostream& out, const std::vector<T>& values, Write write) {
+    out << "[";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        out << (i ? "," : "");
+        write(values[i]);
+    }
+    out << "]";
+}
+
+void JsonOptionalCount(std::ostream& out, const std::optional<std::uint64_t>& count) {
+    if (count) {
+        out << *count;
+    } else {
+        out << "null";
+    }
+}
+
+void JsonConditions(std::ostream& out, const RunConditions& conditions) {
+    out << "{\"governors\":";
+    JsonArray(out, conditions.governors, [&](const std::string& governor) { out << JsonString(governor); });
+    out << ",\"frequenciesMHz\":";
+    JsonArray(out, conditions.frequenciesMHz, [&](double mhz) { out << JsonNumber(mhz); });
+    out << ",\"loadAverage\":";
+    if (conditions.load) {
+        out << "[" << JsonNumber(conditions.load->one) << "," << JsonNumber(conditions.load->five) << ","
+            << JsonNumber(conditions.load->fifteen) << "]";
+    } else {
+        out << "null";
+    }
+    out << ",\"throttleCount\":";
+    JsonOptionalCount(out, conditions.throttleCount);
+    out << ",\"machineTicks\":";
+    if (conditions.machine) {
+        out << "{\"total\":" << conditions.machine->total << ",\"idle\":" << conditions.machine->idle << "}";
+    } else {
+        out << "null";
+    }
+    out << ",\"ownTicks\":";
+    JsonOptionalCount(out, conditions.ownTicks);
+    out << "}";
+}
+
+void JsonSpread(std::ostream& out, const Spread& spread) {
+    out << "\"median\":" << JsonNumber(spread.median) << ",\"min\":" << JsonNumber(spread.minimum)
+        << ",\"max\":" << JsonNumber(spread.maximum) << ",\"cv\":" << JsonNumber(spread.variation);
+}
+
+}  // namespace
+
+void PrintRunConditionsText(std::ostream& out, const RepeatedRun& run, const RepeatSetting& setting) {
+    const char separator = setting.decimalSeparator;
+    const sysinfo::RunWindow& window = run.window;
+    out << "Bedingungen: " << setting.host << ", Takt " << Fixed(setting.startupClockMHz, 1, separator)
+        << " MHz (Start), Regler " << GovernorText(run.after) << ", Frequenzen "
+        << JoinedFrequencies(run.before.frequenciesMHz, separator) << " -> "
+        << JoinedFrequencies(run.after.frequenciesMHz, separator) << ", Last " << LoadText(run.before, separator)
+        << " -> " << LoadText(run.after, separator) << ", andere Prozesse "
+        << (window.othersShare ? Percent(*window.othersShare, separator) : kUnknown) << ", Drosselungen "
+        << (window.throttleEvents ? std::to_string(*window.throttleEvents) : kUnknown) << "\n";
+    if (window.clockDropped || window.othersBusy) {
+        out << "Markiert:";
+        if (window.clockDropped) out << " Takt gefallen.";
+        if (window.othersBusy) out << " Andere Prozesse nahmen mehr als ein Zehntel des Rechners.";
+        out << "\n";
+    }
+}
+
+void PrintSummaryText(std::ostream& out, const RepeatSummary& summary, const RepeatSetting& setting) {
+    const char separator = setting.decimalSeparator;
+    out << "\nZusammenfassung (Median, Spanne, Variationskoeffizient):\n";
+    for (const StepSpread& step : summary.steps) {
+        out << " " << step.name << ": " << DisplayedMs(step.units.median, separator) << " ms ("
+            << DisplayedMs(step.units.minimum, separator) << " - " << DisplayedMs(step.units.maximum, separator)
+            << " ms, VK " << Percent(step.units.variation, separator) << ")\n";
+    }
+    out << "Ergebnis (Median): " << FormatGeneral(summary.score.median, separator) << " teps ("
+        << FormatGeneral(summary.score.minimum, separator) << " - " << FormatGeneral(summary.score.maximum, separator)
+        << " teps, VK " << Percent(summary.score.variation, separator) << ")\n";
+    if (summary.tooBusy) {
+        out << "Achtung: Das Ergebnis schwankt um mehr als " << Fixed(kTrustedScoreVariation * 100, 1, separator)
+            << " %. Der Rechner war zu beschäftigt, um dem Ergebnis zu trauen; wiederholen Sie den Test mit mehr "
+               "Läufen (--runs) und schließen Sie andere Anwendungen.\n";
+    }
+    if (!summary.flaggedRuns.empty()) {
+        out << "Markierte Läufe:";
+        for (const int run : summary.flaggedRuns) out << " " << run;
+        out << "\n";
+    }
+}
+
+void PrintRepeatedJson(std::ostream& out, const std::vector<RepeatedRun>& runs, const RepeatSummary& summary,
+                       const RepeatSetting& setting) {
+    out << "{\"suite\":" << JsonString(runs.empty() ? "" : runs.front().outcome.suite)
+        << ",\"host\":" << JsonString(setting.host) << ",\"clockMHz\":" << JsonNumber(setting.startupClockMHz)
+        << ",\"runs\":[";
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const RepeatedRun& run = runs[i];
+        out << (i ? "," : "") << "{\"run\":" << i + 1 << ",";
+        WriteRunJsonFields(out, run.outcome);
+        out << ",\"conditions\":{\"before\":";
+        JsonConditions(out, run.before);
+        out << ",\"after\":";
+        JsonConditions(out, run.after);
+        out << ",\"othersShare\":" << (run.window.othersShare ? JsonNumber(*run.window.othersShare) : "null")
+            << ",\"throttleEvents\":";
+        JsonOptionalCount(out, run.window.throttleEvents);
+        out << ",\"readSeconds\":" << JsonNumber(run.conditionsSeconds)
+            << "},\"flags\":{\"clockDropped\":" << (run.window.clockDropped ? "true" : "false")
+            << ",\"othersBusy\":" << (run.window.othersBusy ? "true" : "false") << "}}";
+    }
+    out << "],\"summary\":{\"runs\":" << runs.size() << ",\"steps\":[";
+    for (std::size_t i = 0; i < summary.steps.size(); ++i) {
+        out << (i ? "," : "") << "{\"name\":" << JsonString(summary.steps[i].name) << ",\"units\":{";
+        JsonSpread(out, summary.steps[i].units);
+        out << "}}";
+    }
+    out << "],\"score\":{";
+    JsonSpread(out, summary.score);
+    out << "},\"tooBusy\":" << (summary.tooBusy ? "true" : "false") << ",\"flaggedRuns\":";
+    JsonArray(out, summary.flaggedRuns, [&](int run) { out << run; });
+    out << "}}" << std::endl;
+}
+
+}  // namespace tempest

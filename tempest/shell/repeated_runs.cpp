@@ -1,0 +1,65 @@
+#include "shell/repeated_runs.h"
+
+#include <ostream>
+#include <vector>
+
+#include "shell/repeat_report.h"
+#include "shell/repeat_summary.h"
+
+namespace tempest {
+
+namespace {
+
+sysinfo::RunConditions TimedRead(const RepeatHooks& hooks, double& seconds) {
+    const double start = hooks.seconds();
+    sysinfo::RunConditions conditions = hooks.readConditions();
+    seconds += hooks.seconds() - start;
+    return conditions;
+}
+
+}  // namespace
+
+int DeclinedStart(std::ostream& prompt) {
+    prompt << "Test nicht gestartet." << std::endl;
+    return 1;
+}
+
+int RunRepeatedly(const RepeatOptions& options, const RepeatHooks& hooks, std::ostream& out, std::ostream& prompt) {
+    if (options.runs <= 1) {
+        const std::optional<SuiteOutcome> outcome = hooks.runSuite();
+        if (!outcome) return DeclinedStart(prompt);
+        if (options.json) {
+            PrintRunJson(out, *outcome);
+        } else {
+            PrintRunText(out, *outcome, hooks.resultLine());
+        }
+        return 0;
+    }
+
+    const RepeatSetting setting{options.host, hooks.measureClockMHz(), options.decimalSeparator};
+    std::vector<RepeatedRun> runs;
+    for (int number = 1; number <= options.runs; ++number) {
+        if (!options.json) out << "Lauf " << number << "/" << options.runs << std::endl;
+        RepeatedRun run;
+        run.before = TimedRead(hooks, run.conditionsSeconds);
+        std::optional<SuiteOutcome> outcome = hooks.runSuite();
+        if (!outcome) return DeclinedStart(prompt);
+        run.after = TimedRead(hooks, run.conditionsSeconds);
+        run.outcome = std::move(*outcome);
+        run.window = sysinfo::CompareRunConditions(run.before, run.after, setting.startupClockMHz);
+        if (!options.json) {
+            PrintRunText(out, run.outcome, hooks.resultLine());
+            PrintRunConditionsText(out, run, setting);
+        }
+        runs.push_back(std::move(run));
+    }
+    const RepeatSummary summary = Summarise(runs);
+    if (options.json) {
+        PrintRepeatedJson(out, runs, summary, setting);
+    } else {
+        PrintSummaryText(out, summary, setting);
+    }
+    return 0;
+}
+
+}  // namespace tempest
