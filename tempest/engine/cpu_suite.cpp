@@ -23,40 +23,7 @@ namespace tempest {
 
 namespace {
 
-struct KernelArgs {
-    BenchmarkData& data;
-    ProgressBar& bar;
-    Surface& paintBox1;
-    Surface& paintBox2;
-};
-
-// Settings of the step bar; kKeep leaves a value as it is.
-constexpr int kKeep = -1;
-struct BarSettings {
-    int maximum = kKeep;
-    int position = kKeep;
-
-    void ApplyTo(ProgressBar& bar) const {
-        if (maximum != kKeep) bar.SetMaximum(maximum);
-        if (position != kKeep) bar.SetPosition(position);
-    }
-};
-
-struct CpuStep {
-    const char* name;
-    long double weight;
-    const char* status;
-    BarSettings before;
-    BarSettings afterWait;
-    bool fillSortArray;  // untimed preparation
-    void (*work)(KernelArgs&);
-    BarSettings after;
-    bool repaintPaintBox1;  // finishing action, then finishBar
-    BarSettings finishBar;
-    Drawing drawing;
-};
-
-constexpr CpuStep kSteps[kCpuSteps] = {
+constexpr CpuStepTable kSteps = {{
     {"Fibonacci", 0.10L, "1/12 - Fibonacci", {}, {kKeep, 200}, false,
      [](KernelArgs&) { Fibonacci(42); }, {kKeep, 1000}, false, {}, Drawing::none},
     {"Pascal", 0.08L, "2/12 - Pascal", {}, {kKeep, 200}, false,
@@ -87,7 +54,7 @@ constexpr CpuStep kSteps[kCpuSteps] = {
          }
      },
      {}, false, {}, Drawing::none},
-};
+}};
 
 // "   0.10": a fixed text, whatever the user's locale says about numbers.
 std::string WeightText(long double weight) {
@@ -97,6 +64,13 @@ std::string WeightText(long double weight) {
 }
 
 }  // namespace
+
+void BarSettings::ApplyTo(ProgressBar& bar) const {
+    if (maximum != kKeep) bar.SetMaximum(maximum);
+    if (position != kKeep) bar.SetPosition(position);
+}
+
+const CpuStepTable& CpuSteps() { return kSteps; }
 
 const char* CpuSuite::StepName(int step) { return kSteps[step].name; }
 
@@ -108,7 +82,7 @@ void CpuSuite::PrepareCpuTable() {
     table.SetCell(1, 0, " Zeit");
     table.SetCell(2, 0, " Wichtung");
     for (int row = 1; row <= kCpuSteps; ++row) {
-        const CpuStep& step = kSteps[row - 1];
+        const CpuStep& step = steps_[std::size_t(row - 1)];
         table.SetCell(0, row, std::string(" ") + step.name);
         table.SetCell(1, row, "");
         table.SetCell(2, row, WeightText(step.weight));
@@ -130,7 +104,7 @@ bool CpuSuite::Run() {
 
     KernelArgs args{context_.data, bar, view.PaintBox1(), view.PaintBox2()};
     for (int i = 0; i < kCpuSteps; ++i) {
-        const CpuStep& step = kSteps[i];
+        const CpuStep& step = steps_[std::size_t(i)];
         step.before.ApplyTo(bar);
         view.Label3().SetText(step.status);
         Delay(context_.clock, context_.pump, 1);

@@ -9,10 +9,51 @@ namespace tempest {
 
 inline constexpr int kCpuSteps = 12;
 
+class ProgressBar;
+class Surface;
+
+// What a CPU-Test kernel works on.
+struct KernelArgs {
+    BenchmarkData& data;
+    ProgressBar& bar;
+    Surface& paintBox1;
+    Surface& paintBox2;
+};
+
+// Settings of the step bar; kKeep leaves a value as it is.
+inline constexpr int kKeep = -1;
+struct BarSettings {
+    int maximum = kKeep;
+    int position = kKeep;
+
+    void ApplyTo(ProgressBar& bar) const;
+};
+
+// One row of the CPU-Test: what happens around and inside its timed window.
+struct CpuStep {
+    const char* name;
+    long double weight;
+    const char* status;
+    BarSettings before;
+    BarSettings afterWait;
+    bool fillSortArray;  // untimed preparation
+    void (*work)(KernelArgs&);
+    BarSettings after;
+    bool repaintPaintBox1;  // finishing action, then finishBar
+    BarSettings finishBar;
+    Drawing drawing;
+};
+
+using CpuStepTable = std::array<CpuStep, kCpuSteps>;
+
+// The twelve steps the button runs; tests run the same sequence with other kernels.
+const CpuStepTable& CpuSteps();
+
 // The "CPU-Test": twelve kernels, each timed, a weighted geometric mean as score.
 class CpuSuite {
 public:
-    explicit CpuSuite(SuiteContext context) : context_(context) {}
+    explicit CpuSuite(SuiteContext context, const CpuStepTable& steps = CpuSteps())
+        : context_(context), steps_(steps) {}
 
     // The whole run behind the "CPU-Test" button; false when the user
     // declined to start. Errors propagate unhandled.
@@ -30,6 +71,7 @@ public:
 
 private:
     SuiteContext context_;
+    const CpuStepTable& steps_;
     std::array<long double, kCpuSteps> stepTimes_{};
     std::int32_t score_ = 0;
 };

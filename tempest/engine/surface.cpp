@@ -8,7 +8,15 @@ namespace tempest {
 Surface::Surface(int width, int height, Colour background)
     : width_(std::size_t(width)), height_(std::size_t(height)), pixels_(width_ * height_, background) {}
 
-void Surface::Clear(Colour colour) { std::fill(pixels_.begin(), pixels_.end(), colour); }
+void Surface::Clear(Colour colour) {
+    std::fill(pixels_.begin(), pixels_.end(), colour);
+    CountWrite();
+}
+
+void Surface::FrameCheck() {
+    writesUntilCheck_ = kWritesPerFrameCheck;
+    if (frameHook_) frameHook_->Drawn(*this);
+}
 
 // Pixels y0 .. y1 exclusive, in either direction; the sorts draw thousands of these.
 void Surface::VerticalLine(int x, int y0, int y1) {
@@ -46,6 +54,7 @@ void Surface::LineTo(int x, int y) {
         }
     }
     MoveTo(x, y);
+    CountWrite();
 }
 
 void Surface::RectangleOutline(int left, int top, int right, int bottom) {

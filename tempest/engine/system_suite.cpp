@@ -22,17 +22,6 @@ namespace tempest {
 
 namespace {
 
-using Action = void (*)(SystemSuite&);
-
-struct SystemStep {
-    const char* name;
-    Action before;  // page, labels, bar settings and the wait before the timed window
-    Action timed;
-    Action after;   // may be null
-    std::uint16_t closingWait;
-    Drawing drawing;
-};
-
 TestView& View(SystemSuite& run) { return run.Context().view; }
 ProgressBar& Bar(SystemSuite& run) { return View(run).ProgressBar1(); }
 BenchmarkData& Data(SystemSuite& run) { return run.Context().data; }
@@ -54,7 +43,7 @@ void PrepareBarSort(SystemSuite& run, const char* caption, const char* status) {
     FillSortArray(Data(run));
 }
 
-const SystemStep kSteps[kSystemSteps] = {
+const SystemStepTable kSteps = {{
     {"fiTE",
      [](SystemSuite& run) {
          run.Status("1/11 - fiTE");
@@ -175,11 +164,14 @@ const SystemStep kSteps[kSystemSteps] = {
          WaveTak(Bar(run), view.Gauge1(), view.LEDMeter2(), view.LEDMeter3(), view.LEDMeter4());
      },
      nullptr, 2000, Drawing::none},
-};
+}};
 
 }  // namespace
 
-SystemSuite::SystemSuite(SuiteContext context) : context_(context), animations_(context.view, context.data) {}
+const SystemStepTable& SystemSteps() { return kSteps; }
+
+SystemSuite::SystemSuite(SuiteContext context, const SystemStepTable& steps)
+    : context_(context), steps_(steps), animations_(context.view, context.data) {}
 
 const char* SystemSuite::StepName(int step) { return kSteps[step].name; }
 
@@ -196,7 +188,7 @@ bool SystemSuite::Run() {
     view.ProgressBar1().SetMaximum(1000);
 
     for (int i = 0; i < kSystemSteps; ++i) {
-        const SystemStep& step = kSteps[i];
+        const SystemStep& step = steps_[std::size_t(i)];
         step.before(*this);
         const double t0 = context_.clock.TimeOfDay();
         step.timed(*this);

@@ -10,11 +10,29 @@ namespace tempest {
 
 inline constexpr int kSystemSteps = 11;
 
+class SystemSuite;
+
+// One step of the Systemtest: its page and waits, the timed work, what follows.
+struct SystemStep {
+    using Action = void (*)(SystemSuite&);
+    const char* name;
+    Action before;  // page, labels, bar settings and the wait before the timed window
+    Action timed;
+    Action after;   // may be null
+    std::uint16_t closingWait;
+    Drawing drawing;
+};
+
+using SystemStepTable = std::array<SystemStep, kSystemSteps>;
+
+// The eleven steps the button runs; tests run the same sequence with other kernels.
+const SystemStepTable& SystemSteps();
+
 // The "Systemtest": eleven steps, each on its own page with waits around it;
 // the score is 10^12 over the sum of the step times.
 class SystemSuite {
 public:
-    explicit SystemSuite(SuiteContext context);
+    explicit SystemSuite(SuiteContext context, const SystemStepTable& steps = SystemSteps());
 
     // The whole run behind the "Systemtest" button; false when the user
     // declined to start. Errors propagate unhandled.
@@ -33,6 +51,7 @@ public:
 
 private:
     SuiteContext context_;
+    const SystemStepTable& steps_;
     TestAnimations animations_;
     std::array<std::int32_t, kSystemSteps> stepTimes_{};
     std::int32_t score_ = 0;

@@ -1,12 +1,14 @@
 #include "shell/headless_runner.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "common/error.h"
 #include "engine/benchmark_data.h"
 #include "engine/cpu_suite.h"
 #include "engine/step_time.h"
@@ -60,6 +62,28 @@ void CheckSystemRecord(const std::filesystem::path& recordsFile, std::ostream& m
     ResetSystemRecord(recordsFile);
 }
 
+// A copy of te3.ini in a folder of its own, removed again at the end.
+class ScratchRecordsFile {
+public:
+    explicit ScratchRecordsFile(const std::filesystem::path& original) {
+        std::string folder = (std::filesystem::temp_directory_path() / "tempest3.XXXXXX").string();
+        if (!mkdtemp(folder.data())) throw Error("Kein temporärer Ordner für die Rekorde");
+        folder_ = folder;
+        std::error_code ignored;
+        std::filesystem::copy_file(original, Path(), ignored);
+    }
+    ~ScratchRecordsFile() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    ScratchRecordsFile(const ScratchRecordsFile&) = delete;
+    ScratchRecordsFile& operator=(const ScratchRecordsFile&) = delete;
+    std::filesystem::path Path() const { return folder_ / "te3.ini"; }
+
+private:
+    std::filesystem::path folder_;
+};
+
 // Runs the chosen suite; its score, or nothing when the user declined.
 std::optional<std::int32_t> RunSuite(Suite suite, const SuiteContext& context) {
     if (suite == Suite::CpuTest) {
@@ -80,10 +104,16 @@ int RunHeadless(const HeadlessOptions& options, const std::filesystem::path& rec
     SystemClock clock;
     ConsolePump pump(clock, {&view.AnimationTimer2(), &view.AnimationTimer3()});
     StepReporter reporter(out, options, view.DecimalSeparator());
-    const SuiteContext context{view, data, clock, pump, recordsFile, &reporter};
-
+    const bool cpu = options.suite == Suite::CpuTest;
+    // The terminal's display work is nearly free, so its Systemtest score is
+    // reported but never becomes the record the ranking receives; the run
+    // keeps its record in a copy. The CPU-Test draws nothing on screen.
+    std::optional<ScratchRecordsFile> scratch;
     CheckSystemRecord(recordsFile, prompt);
-    const char* recordKey = options.suite == Suite::CpuTest ? kCpuRecordKey : kSystemRecordKey;
+    if (!cpu) scratch.emplace(recordsFile);
+    const SuiteContext context{view, data, clock, pump, scratch ? scratch->Path() : recordsFile, &reporter};
+
+    const char* recordKey = cpu ? kCpuRecordKey : kSystemRecordKey;
     // Each run keeps its own record as a single run would.
     const auto runSuite = [&]() -> std::optional<SuiteOutcome> {
         const std::optional<std::int32_t> previous = StoredRecord(recordsFile, recordKey);
@@ -92,12 +122,13 @@ int RunHeadless(const HeadlessOptions& options, const std::filesystem::path& rec
         const std::optional<std::int32_t> score = RunSuite(options.suite, context);
         if (!score) return std::nullopt;
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        return SuiteOutcome{options.suite == Suite::CpuTest ? "CPU-Test" : "Systemtest",
+        return SuiteOutcome{cpu ? "CPU-Test" : "Systemtest",
                             reporter.TakeSteps(),
                             *score,
                             previous,
-                            *score > recordBefore,
-                            elapsed.count()};
+                            cpu && *score > recordBefore,
+                            elapsed.count(),
+                            cpu};
     };
     if (options.runs > 1) {
         // One question for all runs, asked before the first run's conditions are read.

@@ -1,6 +1,7 @@
 #include <charconv>
 #include <clocale>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -8,17 +9,18 @@
 #include <string_view>
 
 #include "common/error.h"
-#include "records/records.h"
 #include "shell/headless_runner.h"
+#include "shell/program_files.h"
+#include "shell/version.h"
+#include "shell/window/run_window.h"
 #include "sysinfo/system_info_report.h"
 
 namespace {
 
-constexpr const char* kVersion = "3.3.1";
-
-void PrintUsage(std::ostream& out) {
-    out << "Tempest III " << kVersion << " - CPU-Benchmark\n\n"
-           "Aufruf: tempest3 --cpu-test|--system-test [--runs N] [--yes] [--json] [--save-images ORDNER]\n"
+void PrintUsage(std::ostream& out, const tempest::ProgramFiles& files) {
+    out << "Tempest III " << tempest::kVersionText << " - CPU-Benchmark\n\n"
+           "Aufruf: tempest3                 das Programmfenster öffnen\n"
+           "        tempest3 --cpu-test|--system-test [--runs N] [--yes] [--json] [--save-images ORDNER]\n"
            "        tempest3 --sysinfo [--json]\n\n"
            "  --cpu-test             den CPU-Test ohne Anzeige ausführen\n"
            "  --system-test          den Systemtest ohne Anzeige ausführen\n"
@@ -30,7 +32,8 @@ void PrintUsage(std::ostream& out) {
            "  --save-images ORDNER   jedes gezeichnete Bild als PNG in ORDNER ablegen\n"
            "  --help                 diese Hilfe zeigen\n"
            "  --version              die Version zeigen\n\n"
-           "Rekorde stehen in te3.ini neben dem Programm.\n";
+           "Rekorde stehen in "
+        << files.RecordsFile().string() << "\n";
 }
 
 // Enough for any spread worth knowing, few enough to end within a day.
@@ -49,16 +52,24 @@ std::optional<int> RunCount(std::string_view text) {
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
+    tempest::ProgramFiles files;
+    try {
+        files = tempest::CurrentProgramFiles();
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << "\n";
+        return 1;
+    }
+    if (argc == 1) return tempest::RunWindow(argc, argv, files, std::cerr);
     tempest::HeadlessOptions options;
     bool suiteChosen = false;
     bool systemInfo = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            PrintUsage(std::cout);
+            PrintUsage(std::cout, files);
             return 0;
         } else if (arg == "--version") {
-            std::cout << "tempest3 " << kVersion << "\n";
+            std::cout << "tempest3 " << tempest::kVersionText << "\n";
             return 0;
         } else if (arg == "--cpu-test") {
             options.suite = tempest::Suite::CpuTest;
@@ -83,17 +94,18 @@ int main(int argc, char** argv) {
             options.json = true;
         } else {
             std::cerr << "tempest3: unbekannte Option " << arg << "\n\n";
-            PrintUsage(std::cerr);
+            PrintUsage(std::cerr, files);
             return 2;
         }
     }
     if (systemInfo) return tempest::sysinfo::RunSystemInfoReport(std::cout, std::cerr, options.json);
     if (!suiteChosen) {
-        PrintUsage(std::cerr);
+        PrintUsage(std::cerr, files);
         return 2;
     }
     try {
-        return tempest::RunHeadless(options, tempest::RecordsFilePath(), std::cout, std::cerr, std::cin);
+        std::filesystem::create_directories(files.userFolder);
+        return tempest::RunHeadless(options, files.RecordsFile(), std::cout, std::cerr, std::cin);
     } catch (const std::bad_alloc&) {
         std::cerr << tempest::ErrorBoxText("Zu wenig Arbeitsspeicher") << "\n";
     } catch (const std::exception& error) {

@@ -25,7 +25,10 @@ std::string DecodedOrNone(std::optional<std::int32_t> record) {
 
 void PrintRunText(std::ostream& out, const SuiteOutcome& outcome, const std::string& resultLine) {
     out << resultLine << "\n";
-    if (!outcome.recordReplaced) {
+    if (!outcome.recordKept) {
+        out << "Im Terminal gemessen, nicht als Rekord gespeichert (Rekord: " << DecodedOrNone(outcome.previousRecord)
+            << ")\n";
+    } else if (!outcome.recordReplaced) {
         out << "Kein neuer Rekord (Rekord: " << DecodedOrNone(outcome.previousRecord) << ")\n";
     } else {
         out << "Neuer Rekord gespeichert (bisher " << DecodedOrNone(outcome.previousRecord) << ")\n";
@@ -39,7 +42,7 @@ void PrintRunText(std::ostream& out, const SuiteOutcome& outcome, const std::str
 void WriteRunJsonFields(std::ostream& out, const SuiteOutcome& outcome) {
     using sysinfo::JsonNumber;
     using sysinfo::JsonString;
-    out << "\"suite\":" << JsonString(outcome.suite) << ",\"steps\":[";
+    out << "\"suite\":" << JsonString(outcome.suite) << ",\"host\":\"terminal\",\"steps\":[";
     for (std::size_t i = 0; i < outcome.steps.size(); ++i) {
         const StepResult& step = outcome.steps[i];
         const double milliseconds = std::round(double(step.units / kUnitsPerSecond) * 1e6) / 1e3;

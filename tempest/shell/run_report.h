@@ -21,6 +21,7 @@ struct SuiteOutcome {
     std::optional<std::int32_t> previousRecord;  // nothing when none was stored
     bool recordReplaced;
     double runSeconds;  // wall time of the whole run, waits included
+    bool recordKept = true;  // false where the score may not become the record
 };
 
 // The result line, what became of the record, and the run time.

@@ -60,5 +60,22 @@ TEST(Surface, OutsideReadsAreNotBlackAndWritesAreDropped) {
     EXPECT_EQ(surface.GetPixel(2, 1), kPageBackground);
 }
 
+// The host learns of drawing once per batch of writes; without a hook nothing is called.
+TEST(Surface, FrameHookFiresOncePerBatchOfWrites) {
+    struct CountingHook final : FrameHook {
+        void Drawn(const Surface&) override { ++calls; }
+        int calls = 0;
+    } hook;
+    Surface surface(10, 10);
+    surface.SetFrameHook(&hook);
+    for (std::size_t i = 0; i < 3 * kWritesPerFrameCheck; ++i) surface.SetPixel(1, 1, kBlack);
+    EXPECT_EQ(hook.calls, 3);
+    for (std::size_t i = 0; i < kWritesPerFrameCheck; ++i) surface.Line(0, 0, 9, 0);  // a straight line counts once
+    EXPECT_EQ(hook.calls, 4);
+    surface.SetFrameHook(nullptr);
+    for (std::size_t i = 0; i < 3 * kWritesPerFrameCheck; ++i) surface.SetPixel(1, 1, kBlack);
+    EXPECT_EQ(hook.calls, 4);
+}
+
 }  // namespace
 }  // namespace tempest

@@ -18,7 +18,7 @@ damage='te3.ini beschädigt. Lösche persönlichen Rekord.'
 "$program" --help | grep -q -- '--system-test'; check "--help lists the suites" 0 $?
 "$program" --version | grep -q '3.3.1'; check "--version" 0 $?
 "$program" --bogus 2>/dev/null; check "unknown option" 2 $?
-"$program" 2>/dev/null; check "no suite chosen" 2 $?
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" 2>/dev/null; check "no display, no window" 2 $?
 for runs in 0 -1 abc 2x 1001 ''; do
   "$program" --cpu-test --runs "$runs" 2>/dev/null; check "--runs '$runs' is refused" 2 $?
 done

@@ -1,0 +1,406 @@
+#include "shell/window/main_window.h"
+
+#include <cmath>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QPixmap>
+#include <QScreen>
+
+#include "engine/clock.h"
+#include "records/records.h"
+#include "shell/version.h"
+#include "shell/window/dialogs.h"
+#include "shell/window/fonts.h"
+#include "shell/window/line_list.h"
+#include "shell/window/open_link.h"
+#include "shell/window/pages/about_page.h"
+#include "shell/window/pages/drawing_pages.h"
+#include "shell/window/pages/fite_page.h"
+#include "shell/window/pages/matix_page.h"
+#include "shell/window/pages/prime_page.h"
+#include "shell/window/pages/profile_page.h"
+#include "shell/window/pages/results_page.h"
+#include "shell/window/pages/sync_page.h"
+#include "shell/window/pages/system_info_page.h"
+#include "shell/window/pages/tripas_page.h"
+#include "shell/window/pages/wavetak_page.h"
+#include "shell/window/qt_colour.h"
+#include "shell/window/results_grid.h"
+#include "shell/window/surface_view.h"
+#include "shell/window/window_records.h"
+#include "widgets/aol_button.h"
+#include "widgets/gauge.h"
+#include "widgets/led_display.h"
+#include "widgets/led_meter.h"
+
+namespace tempest {
+
+namespace {
+
+constexpr QSize kClientSize(633, 399);
+constexpr QRect kLogo(0, 0, 483, 89);
+constexpr QRect kPageArea(0, 89, 483, 310);
+constexpr int kColumnLeft = 489;
+constexpr int kColumnWidth = 140;
+
+std::size_t PageIndex(Page page) { return std::size_t(page); }
+
+}  // namespace
+
+TForm1::TForm1(WindowSetup setup)
+    : QWidget(nullptr,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      setup_(std::move(setup)),
+      errors_(*setup_.dialogs, this),
+      pump_(presenter_, [this] { return abandon_; }),
+      decimalSeparator_(QLocale::system().decimalPoint().at(0).toLatin1()),
+      timer2_(100, errors_),
+      timer3_(100, errors_),
+      sampler_(setup_.loadSources ? *setup_.loadSources : sysinfo::LinuxCpuUsageSources()) {
+    setObjectName("TForm1");
+    setWindowTitle("Tempest III");
+    setFixedSize(kClientSize);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, ToQColor(kWindowBackground));
+    colours.setColor(QPalette::WindowText, ToQColor(kWhite));
+    setPalette(colours);
+    setAutoFillBackground(true);
+    setFont(TahomaPx(11));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+        presenter_.SetFrameInterval(std::chrono::microseconds(
+            std::llround(1e6 / (screen->refreshRate() > 1 ? screen->refreshRate() : 60.0))));
+    }
+
+    BuildLogoAndMeters();
+    BuildButtons();
+    BuildStatusAndRecords();
+    BuildPages();
+
+    timer1_.setInterval(400);
+    connect(&timer1_, &QTimer::timeout, this, [this] { errors_.Guarded([this] { Timer1Timer(); }); });
+    timer1_.start();
+
+    context_.emplace(SuiteContext{*this, data_, *setup_.clock, pump_, setup_.recordsFile, setup_.observer});
+    cpuTest_.emplace(*context_, *setup_.cpuSteps);
+    systemTest_.emplace(*context_, *setup_.systemSteps);
+}
+
+TForm1::~TForm1() {
+    timer1_.stop();
+    timer2_.SetEnabled(false);
+    timer3_.SetEnabled(false);
+}
+
+void TForm1::BuildLogoAndMeters() {
+    image1_ = new QLabel(this);
+    image1_->setObjectName("Image1");
+    image1_->setGeometry(kLogo);
+    image1_->setPixmap(QPixmap(QString::fromStdString((setup_.dataFolder / "pictures" / "logo.png").string())));
+    image1_->setCursor(Qt::PointingHandCursor);
+    image1_->installEventFilter(this);
+    new WindowLabel(this, "Label4", 392, 68, QString("Version ") + kVersionText, TahomaPx(11));
+
+    new WindowLabel(this, "Label1", kColumnLeft, 4, "Auslastung", TahomaPx(11));
+    ledMeter1_ = new TLEDMeter(this);
+    ledMeter1_->setObjectName("LEDMeter1");
+    ledMeter1_->setGeometry(kColumnLeft, 19, kColumnWidth, 14);
+    ledMeter1_->SetNumDigits(20);
+    ledMeter1_->SetStartColor2(75);
+    ledMeter1_->SetStartColor3(90);
+    new WindowLabel(this, "Label2", kColumnLeft, 38, "Taktfrequenz", TahomaPx(11));
+    ledDisplay1_ = new TLEDDisplay(this);
+    ledDisplay1_->setObjectName("LEDDisplay1");
+    ledDisplay1_->setGeometry(kColumnLeft, 53, kColumnWidth, 30);
+    ledDisplay1_->SetNumDigits(7);
+    ledDisplay1_->SetFractionDigits(1);
+    ledDisplay1_->SetLeadingZeros(false);
+}
+
+void TForm1::BuildButtons() {
+    struct ButtonPlace {
+        int number;
+        const char* caption;
+        QRect geometry;
+        void (TForm1::*handler)();
+    };
+    const ButtonPlace places[] = {
+        {5, "System-Info", {kColumnLeft, 92, 80, 23}, &TForm1::AOLButton5Click},
+        {1, "Registrierung", {kColumnLeft, 117, 80, 23}, &TForm1::AOLButton1Click},
+        {4, "About", {kColumnLeft, 142, 80, 23}, &TForm1::AOLButton4Click},
+        {3, "Upload", {kColumnLeft, 167, 80, 23}, &TForm1::AOLButton3Click},
+        {2, "CPU-Test", {kColumnLeft, 192, 80, 23}, &TForm1::AOLButton2Click},
+        {8, "Systemtest", {kColumnLeft + 82, 167, 58, 48}, &TForm1::AOLButton8Click},
+    };
+    std::size_t slot = 0;
+    for (const ButtonPlace& place : places) {
+        auto* button = new TAOLButton(this);
+        button->setObjectName(QString("AOLButton%1").arg(place.number));
+        button->setGeometry(place.geometry);
+        button->setFont(TahomaPx(11));
+        button->SetCaption(place.caption);
+        button->SetColor(ToQColor(kButtonColour));
+        button->SetRaiseColor(ToQColor(kButtonRaiseColour));
+        const auto handler = place.handler;
+        connect(button, &TAOLButton::OnClick, this, [this, handler] { errors_.Guarded([this, handler] { (this->*handler)(); }); });
+        buttons_[slot++] = button;
+    }
+}
+
+void TForm1::BuildStatusAndRecords() {
+    label3_ = new WindowLabel(this, "Label3", kColumnLeft, 224, "", TahomaPx(11));
+    progressBar1_ = new StepBar(this, "ProgressBar1", presenter_, 1000);
+    progressBar1_->setGeometry(kColumnLeft, 241, kColumnWidth, 12);
+    progressBar2_ = new StepBar(this, "ProgressBar2", presenter_, 12);
+    progressBar2_->setGeometry(kColumnLeft, 256, kColumnWidth, 12);
+    label10_ = new WindowLabel(this, "Label10", kColumnLeft, 284, "Weltrekord:", TahomaPx(11));
+    label9_ = new WindowLabel(this, "Label9", kColumnLeft, 302, "Dein Rekord:", TahomaPx(11));
+    label21_ = new WindowLabel(this, "Label21", kColumnLeft, 326, "", TahomaPx(11, true));
+    label13_ = new WindowLabel(this, "Label13", kColumnLeft, 350, "CPU-Test:", TahomaPx(11));
+}
+
+void TForm1::BuildPages() {
+    pageArea_ = new QWidget(this);
+    pageArea_->setObjectName("PageArea");
+    pageArea_->setGeometry(kPageArea);
+    const std::filesystem::path pictures = setup_.dataFolder / "pictures";
+    about_ = new AboutPage(pageArea_);
+    about_->ShowRecordsFile(setup_.recordsFile);
+    results_ = new ResultsPage(pageArea_);
+    loops_ = new LoopsPage(pageArea_, presenter_);
+    sorts_ = new SortsPage(pageArea_, presenter_);
+    fite_ = new FitePage(pageArea_, pictures);
+    tripas_ = new TriPasPage(pageArea_, pictures);
+    prime_ = new PrimePage(pageArea_, pictures, presenter_);
+    matix_ = new MatixPage(pageArea_, presenter_);
+    wavetak_ = new WaveTakPage(pageArea_);
+    pages_[PageIndex(Page::sysi)] = new SystemInfoPage(pageArea_);
+    pages_[PageIndex(Page::reg)] = new ProfilePage(pageArea_);
+    pages_[PageIndex(Page::about)] = about_;
+    pages_[PageIndex(Page::sync)] = new SyncPage(pageArea_);
+    pages_[PageIndex(Page::cpumain)] = results_;
+    pages_[PageIndex(Page::cpupb)] = loops_;
+    pages_[PageIndex(Page::systak)] = wavetak_;
+    pages_[PageIndex(Page::matix)] = matix_;
+    pages_[PageIndex(Page::prime)] = prime_;
+    pages_[PageIndex(Page::fite)] = fite_;
+    pages_[PageIndex(Page::tripas)] = tripas_;
+    pages_[PageIndex(Page::syspb)] = sorts_;
+
+    meter2_ = std::make_unique<MeterControl>(wavetak_->LEDMeter2(), presenter_);
+    meter3_ = std::make_unique<MeterControl>(wavetak_->LEDMeter3(), presenter_);
+    meter4_ = std::make_unique<MeterControl>(wavetak_->LEDMeter4(), presenter_);
+    gauge1_ = std::make_unique<GaugeControl>(wavetak_->Gauge1(), presenter_);
+}
+
+Label& TForm1::PageLabel(int number) {
+    switch (number) {
+        case 30: return tripas_->Label30();
+        case 31: return tripas_->Label31();
+        case 33: return tripas_->Label33();
+        case 38: return fite_->Label38();
+        case 43: return prime_->Label43();
+        default: return sorts_->Label45();
+    }
+}
+
+ListBox& TForm1::TestListBox(int number) {
+    if (number == 16) return prime_->ListBox16();
+    if (number == 17) return prime_->ListBox17();
+    return matix_->ListBox(number);
+}
+
+ResultsTable& TForm1::StringGrid1() { return results_->StringGrid1(); }
+Surface& TForm1::PaintBox1() { return loops_->PaintBox1().Drawing(); }
+Surface& TForm1::PaintBox2() { return sorts_->PaintBox2().Drawing(); }
+
+void TForm1::Repaint(Surface& surface) {
+    surface.Clear();
+    SurfaceView& view = &surface == &PaintBox1() ? loops_->PaintBox1() : sorts_->PaintBox2();
+    presenter_.Changed(&view);
+}
+
+void TForm1::ShowPage(Page page) {
+    for (PagePanel* panel : pages_) {
+        if (panel != pages_[PageIndex(page)]) panel->hide();
+    }
+    PagePanel* shown = pages_[PageIndex(page)];
+    shown->setGeometry(pageArea_->rect());
+    shown->show();
+}
+
+PagePanel* TForm1::ShownPage() const {
+    for (PagePanel* panel : pages_) {
+        if (panel->isVisibleTo(pageArea_)) return panel;
+    }
+    return nullptr;
+}
+
+PagePanel& TForm1::PagePanelOf(Page page) const { return *pages_[PageIndex(page)]; }
+
+TAOLButton& TForm1::Button(int number) const {
+    for (TAOLButton* button : buttons_) {
+        if (button->objectName() == QString("AOLButton%1").arg(number)) return *button;
+    }
+    return *buttons_[0];
+}
+
+WindowLabel& TForm1::RecordLabel(int number) const {
+    switch (number) {
+        case 9: return *label9_;
+        case 10: return *label10_;
+        case 13: return *label13_;
+        case 21: return *label21_;
+        default: return *label3_;
+    }
+}
+
+void TForm1::EnterBusyState() {
+    busy_ = true;
+    for (TAOLButton* button : buttons_) button->SetEnabled(false);
+    logoEnabled_ = false;
+    progressBar1_->SetPosition(0);
+    label21_->SetText("");
+}
+
+// Clicks made during the run are still queued: they are delivered once while
+// the buttons are off, so they are dropped rather than replayed.
+void TForm1::LeaveBusyState() {
+    pump_.ProcessMessages();
+    for (TAOLButton* button : buttons_) button->SetEnabled(true);
+    logoEnabled_ = true;
+    busy_ = false;
+}
+
+bool TForm1::AskYesNo(const std::string& caption, const std::string& text) {
+    return setup_.dialogs->AskYesNo(this, caption, text);
+}
+
+// The suites raise what goes wrong; the box comes first, then the buttons come
+// back. A run the user abandoned by closing the window ends without a box.
+template <typename Run>
+void TForm1::RunSuite(Run&& run) {
+    try {
+        run();
+    } catch (const RunAbandoned&) {
+        busy_ = false;
+        timer1_.stop();
+        timer2_.SetEnabled(false);
+        timer3_.SetEnabled(false);
+        QCoreApplication::quit();
+    } catch (...) {
+        errors_.ShowCurrentException();
+        if (busy_) errors_.Guarded([this] { LeaveBusyState(); });
+    }
+}
+
+void TForm1::AOLButton2Click() {
+    RunSuite([this] { cpuTest_->Run(); });
+}
+
+void TForm1::AOLButton8Click() {
+    RunSuite([this] { systemTest_->Run(); });
+}
+
+void TForm1::ResetStatus(const char* status) {
+    label3_->SetText(status);
+    label21_->SetText("");
+    progressBar1_->SetPosition(0);
+    progressBar2_->SetPosition(0);
+}
+
+void TForm1::AOLButton4Click() {
+    ResetStatus("Bereit");
+    about_->ShowFreshly(setup_.dataFolder);
+    ShowPage(Page::about);
+}
+
+void TForm1::AOLButton5Click() {
+    ResetStatus("Bitte warten");
+    ShowPage(Page::sysi);
+    label3_->SetText("Bereit");
+}
+
+void TForm1::AOLButton1Click() {
+    progressBar1_->SetPosition(0);
+    progressBar2_->SetPosition(0);
+    ShowPage(Page::reg);
+}
+
+void TForm1::AOLButton3Click() {
+    ResetStatus("Bereit");
+    ShowPage(Page::sync);
+}
+
+void TForm1::Image1Click() {
+    if (logoEnabled_) OpenLink(kHomePage);
+}
+
+void TForm1::Timer1Timer() {
+    sampler_.CollectSample();
+    const double load = std::nearbyint(sampler_.ProcessorUsage(sampler_.TotalIndex()) * 100);
+    ledMeter1_->SetPosition(int(load));
+}
+
+void TForm1::RunStartUp() {
+    startUpDone_ = true;
+    errors_.Guarded([this] { ledDisplay1_->SetValue(setup_.measureClockMHz()); });
+    errors_.Guarded([this] { sampler_.ProcessorCount(); });
+    label3_->SetText("Bereit");
+    for (PagePanel* panel : pages_) panel->hide();
+    errors_.Guarded([this] { ShowRecords(); });
+    errors_.Guarded([this] { CheckRecordPair(); });
+}
+
+void TForm1::ShowRecords() {
+    const StartUpRecords records = ReadStartUpRecords(setup_.recordsFile);
+    label9_->SetText(records.personal);
+    label10_->SetText(records.world);
+    label13_->SetText(records.cpu);
+    about_->Label49().SetText(records.registeredFor);
+}
+
+void TForm1::CheckRecordPair() {
+    if (!SystemRecordDamaged(setup_.recordsFile)) return;
+    setup_.dialogs->Message(this, kDamagedRecordMessage);
+    ResetSystemRecord(setup_.recordsFile);
+    label9_->SetText("Dein Rekord: -");
+}
+
+// The first paint means the window is on screen: start-up follows once that
+// paint is done, so the window is seen during the clock measurement.
+void TForm1::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (startUpScheduled_) return;
+    startUpScheduled_ = true;
+    QTimer::singleShot(0, this, [this] { RunStartUp(); });
+}
+
+// During a run the window only hides; the run ends at its next wait.
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (busy_) {
+        abandon_ = true;
+        hide();
+        event->ignore();
+        return;
+    }
+    timer1_.stop();
+    timer2_.SetEnabled(false);
+    timer3_.SetEnabled(false);
+    event->accept();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == image1_ && event->type() == QEvent::MouseButtonRelease) {
+        errors_.Guarded([this] { Image1Click(); });
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace tempest

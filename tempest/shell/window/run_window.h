@@ -1,0 +1,16 @@
+#pragma once
+
+#include <iosfwd>
+
+namespace tempest {
+
+struct ProgramFiles;
+
+// Whether the environment names a display Qt can open.
+bool DisplayAvailable();
+
+// Opens the main window and runs until it closes; the exit code. Without a
+// display it says so on err and returns 2 instead of letting Qt abort.
+int RunWindow(int argc, char** argv, const ProgramFiles& files, std::ostream& err);
+
+}  // namespace tempest

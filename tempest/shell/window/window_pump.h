@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+
+#include <QTimer>
+
+#include "engine/pump.h"
+
+namespace tempest {
+
+class FramePresenter;
+
+// Raised by the pump when the user closed the window during a run; the run
+// unwinds to its button handler, which ends quietly.
+struct RunAbandoned {};
+
+// Delay's view of Qt: processes every pending event, waits at most about a
+// millisecond when none is pending, and paints what changed before it returns.
+class WindowPump final : public Pump {
+public:
+    WindowPump(FramePresenter& presenter, std::function<bool()> abandonRun);
+    void ProcessMessages() override;
+
+private:
+    FramePresenter& presenter_;
+    std::function<bool()> abandonRun_;
+    QTimer wake_;  // bounds the wait when nothing is pending
+};
+
+}  // namespace tempest
