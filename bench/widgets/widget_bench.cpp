@@ -1,12 +1,16 @@
-// What one value change of a meter or gauge costs, painted at once into a
-// shown window (off screen unless QT_QPA_PLATFORM says otherwise), beside the
-// same change in the value logic alone, as the headless runner keeps it.
+// What one value change of a meter or gauge costs, painted at once into the
+// control's picture in a shown window (off screen unless QT_QPA_PLATFORM says
+// otherwise), beside the same change in the value logic alone, as the
+// headless runner keeps it. Run it off screen and under Xvfb side by side:
+// the change itself never waits for the display server.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
 
+#include "widgets/buffered_control.h"
 #include "widgets/gauge.h"
 #include "widgets/gauge_model.h"
 #include "widgets/led_meter.h"
@@ -102,20 +106,57 @@ void BM_GaugeAddToProgressLogicOnly(benchmark::State& state) {
 BENCHMARK(BM_GaugeAddToProgressLogicOnly);
 
 // One round of the WaveTAK step's widget work: the gauge and three meters.
+void WaveTakRound(WaveTakPage& page, Bouncer& bouncer, int& a) {
+    page.gauge.AddToProgress(bouncer.Next(page.gauge.Progress()));
+    a = a % 15 + 1;
+    page.meters[1].SetPosition(5 * a);
+    page.meters[0].SetPosition(7 * a);
+    page.meters[2].SetPosition(17 * a);
+}
+
 void BM_WaveTakRoundPaintedAtOnce(benchmark::State& state) {
     WaveTakPage& page = Page();
     if (!page.exposed) state.SkipWithError("window not exposed");
     Bouncer bouncer(page.gauge.MaxValue());
     int a = 0;
-    for (auto _ : state) {
-        page.gauge.AddToProgress(bouncer.Next(page.gauge.Progress()));
-        a = a % 15 + 1;
-        page.meters[1].SetPosition(5 * a);
-        page.meters[0].SetPosition(7 * a);
-        page.meters[2].SetPosition(17 * a);
-    }
+    for (auto _ : state) WaveTakRound(page, bouncer, a);
 }
 BENCHMARK(BM_WaveTakRoundPaintedAtOnce);
+
+// The same rounds with the pictures presented at 60 frames a second, as the
+// main window's frame hook does while a suite runs: the whole cost per round.
+void BM_WaveTakRoundPresentedAtDisplayRate(benchmark::State& state) {
+    constexpr qint64 kFrameNs = 1'000'000'000 / 60;
+    WaveTakPage& page = Page();
+    if (!page.exposed) state.SkipWithError("window not exposed");
+    Bouncer bouncer(page.gauge.MaxValue());
+    int a = 0;
+    QElapsedTimer sinceFrame;
+    sinceFrame.start();
+    for (auto _ : state) {
+        WaveTakRound(page, bouncer, a);
+        if (sinceFrame.nsecsElapsed() >= kFrameNs) {
+            PresentPendingControls();
+            sinceFrame.restart();
+        }
+    }
+}
+BENCHMARK(BM_WaveTakRoundPresentedAtDisplayRate);
+
+// One frame of the hook: the four changed pictures handed to the screen.
+void BM_PresentOneFrame(benchmark::State& state) {
+    WaveTakPage& page = Page();
+    if (!page.exposed) state.SkipWithError("window not exposed");
+    Bouncer bouncer(page.gauge.MaxValue());
+    int a = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        WaveTakRound(page, bouncer, a);
+        state.ResumeTiming();
+        PresentPendingControls();
+    }
+}
+BENCHMARK(BM_PresentOneFrame);
 
 }  // namespace
 }  // namespace tempest

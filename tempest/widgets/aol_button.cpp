@@ -10,43 +10,49 @@
 namespace tempest {
 
 TAOLButton::TAOLButton(QWidget* parent)
-    : QWidget(parent), color_(ToQColor(0xA56934)), raiseColor_(ToQColor(0xD7A28A)) {
+    : BufferedControl(parent), color_(ToQColor(0xA56934)), raiseColor_(ToQColor(0xD7A28A)) {
     QFont captionFont("Arial");
     captionFont.setPointSize(8);
     captionFont.setBold(true);
     setFont(captionFont);
-    setAttribute(Qt::WA_OpaquePaintEvent);
     resize(sizeHint());
+    // Made with its parent and named afterwards, as Qt code usually does.
+    connect(this, &QObject::objectNameChanged, this, &TAOLButton::TakeNameAsCaption);
 }
 
 void TAOLButton::SetCaption(const QString& caption) {
     caption_ = caption;
     captionSet_ = true;
-    repaint();
+    PaintAtOnce();
 }
 
 void TAOLButton::SetColor(const QColor& colour) {
     color_ = colour;
-    repaint();
+    PaintAtOnce();
 }
 
 void TAOLButton::SetRaiseColor(const QColor& colour) {
     raiseColor_ = colour;
-    repaint();
+    PaintAtOnce();
 }
 
 void TAOLButton::SetFontColor(const QColor& colour) {
     fontColor_ = colour;
-    update();
+    Invalidate();
+}
+
+void TAOLButton::TakeNameAsCaption() {
+    if (parentWidget() == nullptr || captionSet_) return;
+    caption_ = objectName();
+    Invalidate();
 }
 
 bool TAOLButton::event(QEvent* event) {
-    // The caption starts as the button's name once it sits on a form. Qt
-    // reparents widgets whenever they enter a layout, so a caption set
+    // Qt reparents widgets whenever they enter a layout, so a caption set
     // before that is kept.
-    if (event->type() == QEvent::ParentChange && parentWidget() != nullptr && !captionSet_) caption_ = objectName();
+    if (event->type() == QEvent::ParentChange) TakeNameAsCaption();
     if (event->type() == QEvent::ToolTip && !showHint_) return true;
-    return QWidget::event(event);
+    return BufferedControl::event(event);
 }
 
 void TAOLButton::PaintCaption(QPainter& painter, int dx, int dy) {
@@ -77,8 +83,9 @@ void TAOLButton::PaintPressed(QPainter& painter) {
     FrameExclusive(painter, rect(), Qt::black);
 }
 
-void TAOLButton::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+void TAOLButton::RenderPicture(QImage& picture) {
+    QPainter painter(&picture);
+    painter.setFont(font());  // a painter on an image starts with the application's font
     if (model_.CurrentLook() == AOLButtonModel::Look::Pressed)
         PaintPressed(painter);
     else
@@ -87,7 +94,7 @@ void TAOLButton::paintEvent(QPaintEvent*) {
 
 void TAOLButton::Click() {
     const bool report = model_.Click();
-    repaint();
+    PaintAtOnce();
     if (report) emit OnClick(this);
 }
 
@@ -95,7 +102,7 @@ void TAOLButton::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !model_.PressLeft()) return;
     const QPoint at = event->position().toPoint();
     emit OnMouseDown(this, event->button(), event->modifiers(), at.x(), at.y());
-    repaint();
+    PaintAtOnce();
 }
 
 void TAOLButton::mouseReleaseEvent(QMouseEvent* event) {
@@ -106,13 +113,13 @@ void TAOLButton::mouseReleaseEvent(QMouseEvent* event) {
     const auto before = model_.CurrentLook();
     if (!model_.ReleaseLeft(at.x(), at.y(), width(), height())) return;
     emit OnMouseUp(this, event->button(), event->modifiers(), at.x(), at.y());
-    if (model_.CurrentLook() != before) repaint();
+    if (model_.CurrentLook() != before) PaintAtOnce();
 }
 
 void TAOLButton::leaveEvent(QEvent* event) {
     model_.Leave();
-    repaint();
-    QWidget::leaveEvent(event);
+    PaintAtOnce();
+    BufferedControl::leaveEvent(event);
 }
 
 }  // namespace tempest

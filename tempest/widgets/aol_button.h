@@ -2,16 +2,17 @@
 
 #include <QColor>
 #include <QString>
-#include <QWidget>
 
 #include "widgets/aol_button_model.h"
+#include "widgets/buffered_control.h"
 
 namespace tempest {
 
 // The flat coloured push button of the side bar and the forms. Its own
 // Enabled flag (not QWidget's) turns clicks and presses off without changing
-// the look; setting it does not repaint.
-class TAOLButton : public QWidget {
+// the look; setting it does not repaint. Repaints go into the button's
+// picture at once (see BufferedControl).
+class TAOLButton : public BufferedControl {
     Q_OBJECT
 
 public:
@@ -42,7 +43,7 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    void RenderPicture(QImage& picture) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -52,6 +53,8 @@ private:
     void PaintPressed(QPainter& painter);
     void PaintCaption(QPainter& painter, int dx, int dy);
     void Click();
+    // On a form, the button is captioned with its name until a caption is set.
+    void TakeNameAsCaption();
 
     AOLButtonModel model_;
     QString caption_;
@@ -59,7 +62,7 @@ private:
     QColor raiseColor_;
     QColor fontColor_ = Qt::white;
     bool showHint_ = true;
-    // Once a caption is set, placing the button on a form keeps it.
+    // Once a caption is set, neither the name nor a new parent changes it.
     bool captionSet_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPolygon>
+#include <cmath>
 
 namespace tempest {
 namespace {
@@ -80,14 +81,16 @@ unsigned SegmentPattern(int index) { return index == kMinusIndex ? kMinusPattern
 
 }  // namespace
 
-void DigitImages::Rebuild(const DigitImageStyle& style) {
+void DigitImages::Rebuild(const DigitImageStyle& style, qreal ratio) {
+    ratio_ = ratio;
     for (int index = 0; index < int(images_.size()); ++index) {
         QImage& image = images_[std::size_t(index)];
         if (style.width <= 0 || style.height <= 0) {
             image = QImage();
             continue;
         }
-        image = QImage(style.width, style.height, QImage::Format_RGB32);
+        image = QImage(int(std::ceil(style.width * ratio)), int(std::ceil(style.height * ratio)), QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
         DrawDigit(image, SegmentPattern(index), style);
     }
 }

@@ -14,25 +14,33 @@ namespace {
 // Qt measures angles in sixteenths of a degree, counter-clockwise from 3 o'clock.
 int QtAngle(double degrees) { return int(std::lround(degrees * 16)); }
 
-double DegreesOf(QPointF from, QPointF to) {
-    return std::atan2(from.y() - to.y(), to.x() - from.x()) * 180 / std::numbers::pi;
-}
-
 // The sector of the ellipse in box from the radial through `start`
 // counter-clockwise to the radial through `end`; the whole ellipse when both
 // radials coincide.
 void DrawSector(QPainter& painter, const QRect& box, QPoint start, QPoint end) {
+    const QRect ellipse = box.adjusted(0, 0, -1, -1);  // Qt's rectangle reaches one pixel further
     const QPointF centre((box.left() + box.left() + box.width()) / 2.0, (box.top() + box.top() + box.height()) / 2.0);
-    double span = DegreesOf(centre, end) - DegreesOf(centre, start);
+    // Qt takes the angle of a point on the circle before it is stretched into
+    // the ellipse, not the angle of the radial: undo the stretch.
+    const double rx = std::max(ellipse.width() / 2.0, 0.5), ry = std::max(ellipse.height() / 2.0, 0.5);
+    const auto degreesOf = [&](QPoint p) {
+        return std::atan2((centre.y() - p.y()) / ry, (p.x() - centre.x()) / rx) * 180 / std::numbers::pi;
+    };
+    double span = degreesOf(end) - degreesOf(start);
     while (span <= 0) span += 360;
-    painter.drawPie(box.adjusted(0, 0, -1, -1), QtAngle(DegreesOf(centre, start)), QtAngle(span));
+    painter.drawPie(ellipse, QtAngle(degreesOf(start)), QtAngle(span));
 }
 
-// Combines source into target by exclusive-or within area, the only part
-// where source is not black. Word by word rather than through a painter: Qt
-// would hand an image this size to its worker threads, which costs more than the work.
+// Combines source into target by exclusive-or within area (logical
+// coordinates), the only part where source is not black; pixel by device
+// pixel. Word by word rather than through a painter: Qt would hand an image
+// this size to its worker threads, which costs more than the work.
 void CombineXor(QImage& target, const QImage& source, const QRect& area) {
-    const QRect box = area & target.rect();
+    const qreal ratio = target.devicePixelRatio();
+    const QRect devicePixels(QPoint(int(std::floor(area.left() * ratio)), int(std::floor(area.top() * ratio))),
+                             QPoint(int(std::ceil((area.right() + 1) * ratio)) - 1,
+                                    int(std::ceil((area.bottom() + 1) * ratio)) - 1));
+    const QRect box = devicePixels & target.rect();
     for (int y = box.top(); y <= box.bottom(); ++y) {
         auto* out = reinterpret_cast<QRgb*>(target.scanLine(y));
         const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
@@ -40,43 +48,45 @@ void CombineXor(QImage& target, const QImage& source, const QRect& area) {
     }
 }
 
-// Reuses the buffer while the size stays, since the gauge repaints on every step.
-void ClearToBlack(QImage& image, QSize size) {
-    if (image.size() != size) image = QImage(size, QImage::Format_RGB32);
+// Reuses the buffer while size and ratio stay, since the gauge repaints on every step.
+void ClearToBlackLike(QImage& image, const QImage& model) {
+    if (image.size() != model.size() || image.devicePixelRatio() != model.devicePixelRatio()) {
+        image = QImage(model.size(), QImage::Format_RGB32);
+        image.setDevicePixelRatio(model.devicePixelRatio());
+    }
     image.fill(Qt::black);
 }
 
 }  // namespace
 
-TGauge::TGauge(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    resize(sizeHint());
-}
+TGauge::TGauge(QWidget* parent) : BufferedControl(parent) { resize(sizeHint()); }
 
 QColor TGauge::Color() const { return color_.isValid() ? color_ : palette().color(QPalette::Window); }
 
 void TGauge::SetProgress(int value) {
-    if (model_.SetProgress(value)) repaint();
+    if (model_.SetProgress(value)) PaintAtOnce();
 }
 
 void TGauge::AddToProgress(int delta) {
     model_.AddToProgress(delta);
-    repaint();
+    PaintAtOnce();
 }
 
 void TGauge::SetMinValue(int value) {
-    if (model_.SetMinValue(value)) repaint();
+    model_.SetMinValue(value);
+    PaintAtOnce();
 }
 
 void TGauge::SetMaxValue(int value) {
-    if (model_.SetMaxValue(value)) repaint();
+    model_.SetMaxValue(value);
+    PaintAtOnce();
 }
 
 template <typename T>
 void TGauge::SetField(T& field, const T& value) {
     if (field == value) return;
     field = value;
-    repaint();
+    PaintAtOnce();
 }
 
 void TGauge::SetKind(TGaugeKind kind) { SetField(kind_, kind); }
@@ -97,12 +107,15 @@ void TGauge::DrawBar(QPainter& painter, const QRect& r) const {
     const int left = r.left(), top = r.top(), right = left + r.width(), bottom = top + r.height();
     FillExclusive(painter, r, backColor_);
     const int w = right - left + 1, h = bottom - top + 1;
-    const long double share = model_.PercentDone() * 0.01L;
+    // Left to right in extended precision: size times percent is exact, and
+    // times 0.01 it rounds to the whole number where there is one (taking
+    // percent times 0.01 first would land just below it).
+    const auto length = [&](int size) { return int((long double)size * model_.PercentDone() * 0.01L); };
     if (kind_ == TGaugeKind::gkHorizontalBar) {
-        const int n = std::min(int(w * share), w);
+        const int n = std::min(length(w), w);
         if (n >= 1) FillExclusive(painter, ExclusiveRect(left, top, n, h), foreColor_);
     } else {
-        const int n = int(h * share);
+        const int n = length(h);
         const int t = n >= h ? h - (bottom - top) : h - n;
         FillExclusive(painter, ExclusiveRect(left, t, w, h), foreColor_);
     }
@@ -171,17 +184,16 @@ QRect TGauge::DrawPercentText(QImage& image, const QRect& r) const {
     return (box | ink) & r;
 }
 
-void TGauge::paintEvent(QPaintEvent*) {
+void TGauge::RenderPicture(QImage& picture) {
     const QRect r = DrawingRect();
     // The picture starts black, and black combined by exclusive-or with the
     // shape is the shape itself, so the shape is drawn into it directly.
-    ClearToBlack(picture_, size());
-    DrawShape(picture_, r);
+    picture.fill(Qt::black);
+    DrawShape(picture, r);
     if (showText_) {
-        ClearToBlack(text_, size());
-        CombineXor(picture_, text_, DrawPercentText(text_, r));
+        ClearToBlackLike(text_, picture);
+        CombineXor(picture, text_, DrawPercentText(text_, r));
     }
-    QPainter(this).drawImage(0, 0, picture_);
 }
 
 }  // namespace tempest

@@ -2,17 +2,18 @@
 
 #include <QColor>
 #include <QImage>
-#include <QWidget>
 
+#include "widgets/buffered_control.h"
 #include "widgets/gauge_model.h"
 #include "widgets/widget_types.h"
 
 namespace tempest {
 
 // The percentage gauge: a bar, pie, needle or plain text, with the percentage
-// written over it inverted. Opaque and framed; it repaints at once, so it
-// moves on screen even while the program is busy and no event loop runs.
-class TGauge : public QWidget {
+// written over it inverted. Opaque and framed; it repaints at once into its
+// picture, which the event loop or the host's frame hook presents (see
+// BufferedControl), so it moves on screen even while the program is busy.
+class TGauge : public BufferedControl {
     Q_OBJECT
 
 public:
@@ -36,7 +37,8 @@ public:
     void SetProgress(int value);
     // Moves the progress by delta within the range and repaints.
     void AddToProgress(int delta);
-    // Raise ValueRangeError when the new bound would cross the other one.
+    // Raise ValueRangeError when the new bound would cross the other one;
+    // otherwise repaint, even for the bound it already has.
     void SetMinValue(int value);
     void SetMaxValue(int value);
     void SetKind(TGaugeKind kind);
@@ -49,7 +51,7 @@ public:
     QSize sizeHint() const override { return {100, 100}; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void RenderPicture(QImage& picture) override;
 
 private:
     template <typename T>
@@ -59,7 +61,7 @@ private:
     void DrawBar(QPainter& painter, const QRect& r) const;
     void DrawPie(QPainter& painter, const QRect& r) const;
     void DrawNeedle(QPainter& painter, const QRect& r) const;
-    // Returns the part of the image the text may have touched.
+    // Returns the part of the image the text may have touched, in logical coordinates.
     QRect DrawPercentText(QImage& image, const QRect& r) const;
 
     GaugeModel model_;
@@ -69,8 +71,7 @@ private:
     QColor color_;  // invalid: take the parent's
     bool showText_ = true;
     TBorderStyle borderStyle_ = TBorderStyle::bsSingle;
-    QImage picture_;  // painted off screen, then copied to the control
-    QImage text_;     // the percentage, white on black
+    QImage text_;  // the percentage, white on black, at the picture's ratio
 };
 
 }  // namespace tempest

@@ -27,20 +27,16 @@ void GaugeModel::AddToProgress(int delta) {
     SetProgress(int(std::clamp<std::int64_t>(target, minValue_, maxValue_)));
 }
 
-bool GaugeModel::SetMinValue(int value) {
-    if (value == minValue_) return false;
+void GaugeModel::SetMinValue(int value) {
     if (value > maxValue_) throw ValueRangeError(RangeErrorText(-INT_MAX, std::int64_t(maxValue_) - 1));
     minValue_ = value;
     progress_ = std::max(progress_, minValue_);
-    return true;
 }
 
-bool GaugeModel::SetMaxValue(int value) {
-    if (value == maxValue_) return false;
+void GaugeModel::SetMaxValue(int value) {
     if (value < minValue_) throw ValueRangeError(RangeErrorText(std::int64_t(minValue_) + 1, INT_MAX));
     maxValue_ = value;
     progress_ = std::min(progress_, maxValue_);
-    return true;
 }
 
 std::string RangeErrorText(long long low, long long high) {

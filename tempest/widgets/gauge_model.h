@@ -27,10 +27,10 @@ public:
     // repaints after every call, changed or not.
     void AddToProgress(int delta);
     // Raise ValueRangeError for a minimum above MaxValue or a maximum below
-    // MinValue. Return true when the value changed (the gauge repaints);
-    // the progress is pulled into the new range.
-    bool SetMinValue(int value);
-    bool SetMaxValue(int value);
+    // MinValue; otherwise store and pull the progress into the new range.
+    // The gauge repaints after every call that does not raise.
+    void SetMinValue(int value);
+    void SetMaxValue(int value);
 
 private:
     int minValue_ = 0;

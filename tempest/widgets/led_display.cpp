@@ -9,43 +9,43 @@
 
 namespace tempest {
 
-TLEDDisplay::TLEDDisplay(QWidget* parent) : QWidget(parent) {
+TLEDDisplay::TLEDDisplay(QWidget* parent) : BufferedControl(parent) {
     style_.lit = ToQColor(kLime);
     style_.unlit = ToQColor(UnlitColour(kLime, contrast_));
-    RebuildDigits();
+    RebuildDigits(devicePixelRatioF());
     resize(sizeHint());
 }
 
-void TLEDDisplay::RebuildDigits() { digits_.Rebuild(style_); }
+void TLEDDisplay::RebuildDigits(qreal ratio) { digits_.Rebuild(style_, ratio); }
 
-void TLEDDisplay::Invalidate(bool changed) {
-    if (changed) update();
+void TLEDDisplay::InvalidateIf(bool changed) {
+    if (changed) Invalidate();
 }
 
 template <typename T>
 void TLEDDisplay::SetStyleField(T DigitImageStyle::*field, const T& value) {
     if (style_.*field == value) return;
     style_.*field = value;
-    RebuildDigits();
-    update();
+    RebuildDigits(devicePixelRatioF());
+    Invalidate();
 }
 
 void TLEDDisplay::SetValue(long double value) {
     if (!model_.SetValue(value)) return;
-    RebuildDigits();
-    update();
+    RebuildDigits(devicePixelRatioF());
+    Invalidate();
     emit OnChange(this);
 }
 
-void TLEDDisplay::SetFractionDigits(int count) { Invalidate(model_.SetFractionDigits(count)); }
-void TLEDDisplay::SetNumDigits(int count) { Invalidate(model_.SetNumDigits(count)); }
-void TLEDDisplay::SetLeadingZeros(bool on) { Invalidate(model_.SetLeadingZeros(on)); }
+void TLEDDisplay::SetFractionDigits(int count) { InvalidateIf(model_.SetFractionDigits(count)); }
+void TLEDDisplay::SetNumDigits(int count) { InvalidateIf(model_.SetNumDigits(count)); }
+void TLEDDisplay::SetLeadingZeros(bool on) { InvalidateIf(model_.SetLeadingZeros(on)); }
 
 template <typename T>
 void TLEDDisplay::SetField(T& field, const T& value) {
     if (field == value) return;
     field = value;
-    update();
+    Invalidate();
 }
 
 void TLEDDisplay::SetBevelStyle(TBevelStyle style) { SetField(bevelStyle_, style); }
@@ -62,22 +62,26 @@ void TLEDDisplay::SetColorLED(const QColor& colour) {
     if (colour == style_.lit) return;
     style_.lit = colour;
     style_.unlit = ToQColor(UnlitColour(FromQColor(colour), contrast_));
-    RebuildDigits();
-    update();
+    RebuildDigits(devicePixelRatioF());
+    Invalidate();
 }
 
 void TLEDDisplay::SetLEDContrast(TContrast contrast) {
-    if (contrast == contrast_ || contrast > kMaxContrast) return;
+    if (contrast == contrast_ || !IsContrast(contrast)) return;
     contrast_ = contrast;
     style_.unlit = ToQColor(UnlitColour(FromQColor(style_.lit), contrast_));
-    RebuildDigits();
-    update();
+    RebuildDigits(devicePixelRatioF());
+    Invalidate();
 }
 
 void TLEDDisplay::PaintSeparator(QPainter& painter, int x, int y) const {
     const int e = y + style_.height;
+    // A filled ellipse with its 1-pixel outline inside the box from (left,
+    // top) up to (right, bottom): pen and brush both take the lit colour.
     const auto dot = [&](int left, int top, int right, int bottom) {
-        painter.drawEllipse(ExclusiveRect(left, top, right, bottom));
+        painter.setPen(QPen(style_.lit, 1));
+        painter.setBrush(style_.lit);
+        painter.drawEllipse(QRectF(left + 0.5, top + 0.5, right - left - 1, bottom - top - 1));
     };
     switch (decSeperator_) {
         case TDecSeperator::dsPoint: dot(x - 6, e - 5, x - 2, e - 1); break;
@@ -102,17 +106,16 @@ void TLEDDisplay::PaintSeparator(QPainter& painter, int x, int y) const {
     }
 }
 
-void TLEDDisplay::paintEvent(QPaintEvent*) {
+void TLEDDisplay::RenderPicture(QImage& picture) {
     const int W = width(), H = height(), N = model_.NumDigits();
-    QPainter painter(this);
+    if (digits_.Ratio() != picture.devicePixelRatio()) RebuildDigits(picture.devicePixelRatio());
+    QPainter painter(&picture);
     painter.fillRect(rect(), style_.background);
     if (N > 0) {
         const LEDDisplayCells cells = model_.Cells();
         const int a = W / N;
         const int y = (H - style_.height) / 2;
         int x = (a - style_.width) / 2;
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(style_.lit);
         for (int k = 1; k <= N; ++k) {
             if (const QImage* image = digits_.Find(cells.chars[std::size_t(k - 1)])) painter.drawImage(x, y, *image);
             x += a;
@@ -120,7 +123,7 @@ void TLEDDisplay::paintEvent(QPaintEvent*) {
         }
     }
     PaintBevel(painter, *this, rect(), bevelStyle_);
-    if (borderStyle_ == TBorderStyle::bsSingle) FrameExclusive(painter, rect().adjusted(1, 1, -1, -1), WindowFrameColour(*this));
+    if (borderStyle_ == TBorderStyle::bsSingle) FrameExclusive(painter, rect().adjusted(1, 1, -1, -1), WindowFrameColour());
 }
 
 }  // namespace tempest

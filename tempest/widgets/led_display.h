@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QColor>
-#include <QWidget>
 
+#include "widgets/buffered_control.h"
 #include "widgets/digit_images.h"
 #include "widgets/led_display_model.h"
 #include "widgets/widget_types.h"
@@ -10,8 +10,10 @@
 namespace tempest {
 
 // A row of seven-segment digits showing a number. Setters do nothing for an
-// equal value; all of them schedule a repaint rather than painting at once.
-class TLEDDisplay : public QWidget {
+// equal value; all of them schedule a repaint rather than painting at once
+// (see BufferedControl). The digit images are built at the device pixel
+// ratio the display is shown at.
+class TLEDDisplay : public BufferedControl {
     Q_OBJECT
 
 public:
@@ -46,7 +48,7 @@ public:
     void SetDecSeperator(TDecSeperator separator);
     void SetColorBackGround(const QColor& colour);
     void SetColorLED(const QColor& colour);
-    // Ignored above 9.
+    // Ignored outside 0 to 9.
     void SetLEDContrast(TContrast contrast);
     void SetDigitHeight(int height);
     void SetDigitWidth(int width);
@@ -59,11 +61,11 @@ signals:
     void OnChange(tempest::TLEDDisplay* sender);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void RenderPicture(QImage& picture) override;
 
 private:
-    void RebuildDigits();
-    void Invalidate(bool changed);
+    void RebuildDigits(qreal ratio);
+    void InvalidateIf(bool changed);
     template <typename T>
     void SetField(T& field, const T& value);
     template <typename T>

@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace tempest {
 namespace {
 
 constexpr int kSignificantDigits = 18;
-
-// Extra digits printed beyond the kept ones to decide the rounding; more
-// than a 64-bit mantissa can hold, so a printed 5 there is a true half.
-constexpr int kGuardDigits = 30;
 
 std::string Printed(const char* format, int precision, long double value) {
     char buffer[128];
@@ -32,24 +29,34 @@ void RoundUpLastDigit(std::string& text) {
     text.insert(0, 1, '1');
 }
 
-bool OnlyZeroDigits(const std::string& text) {
-    return std::none_of(text.begin(), text.end(), [](char c) { return c >= '1' && c <= '9'; });
-}
-
 }  // namespace
 
 std::string FixedText(long double value, int fractionDigits) {
     if (!std::isfinite(value)) return {};
-    // A negative count would make printf fall back to six decimals.
-    const int decimals = std::clamp(fractionDigits, 0, kSignificantDigits);
-    if (std::fabs(value) >= 1e18L) return Printed("%.*LE", kSignificantDigits - 1, value);
-    // Halves round away from zero, as the fixed notation always has, not to even as printf would.
-    std::string digits = Printed("%.*Lf", decimals + kGuardDigits, std::fabs(value));
-    const bool roundUp = digits[digits.size() - kGuardDigits] >= '5';
-    digits.resize(digits.size() - kGuardDigits - (decimals == 0 ? 1 : 0));
-    if (roundUp) RoundUpLastDigit(digits);
-    // A value that rounds to zero shows no sign.
-    return std::signbit(value) && !OnlyZeroDigits(digits) ? "-" + digits : digits;
+    // A negative count would otherwise mean six decimals to printf.
+    const std::size_t decimals = std::size_t(std::clamp(fractionDigits, 0, kSignificantDigits));
+    // Two roundings, as the fixed notation has always done them: first the
+    // value to 18 significant digits (exactly, ties to even), ...
+    const std::string scientific = Printed("%.*Le", kSignificantDigits - 1, std::fabs(value));
+    const std::size_t e = scientific.find('e');
+    if (e == std::string::npos) return {};
+    const int exponent = std::atoi(scientific.c_str() + e + 1);
+    if (exponent >= kSignificantDigits) return Printed("%.*LE", kSignificantDigits - 1, value);
+    const std::string digits = scientific.substr(0, 1) + scientific.substr(2, e - 2);
+    std::string integer = "0", fraction;
+    if (exponent >= 0) {
+        integer = digits.substr(0, std::size_t(exponent) + 1);
+        fraction = digits.substr(std::size_t(exponent) + 1);
+    } else {
+        fraction = std::string(std::size_t(-exponent - 1), '0') + digits;
+    }
+    // ... then those digits to the decimals shown, halves away from zero.
+    const bool roundUp = fraction.size() > decimals && fraction[decimals] >= '5';
+    fraction.resize(decimals, '0');
+    std::string text = decimals > 0 ? integer + "." + fraction : integer;
+    if (roundUp) RoundUpLastDigit(text);
+    // The sign follows the value, also when the digits shown are all zeros.
+    return value < 0 ? "-" + text : text;
 }
 
 LEDDisplayCells LayOutDigits(long double value, int fractionDigits, int numDigits, bool leadingZeros) {

@@ -4,9 +4,11 @@
 
 namespace tempest {
 
-// value in fixed notation with fractionDigits decimals, '.' as the decimal
-// separator and a leading '-' when negative. Beyond 18 integer digits the text
-// switches to exponent notation; NaN and infinities give an empty text.
+// value in fixed notation with fractionDigits decimals (0 to 18), '.' as the
+// decimal separator and a leading '-' when the value is below zero. The value
+// is first rounded to 18 significant digits, then to the decimals. Beyond 18
+// integer digits the text switches to exponent notation; NaN and infinities
+// give an empty text.
 std::string FixedText(long double value, int fractionDigits);
 
 // What the digit cells of an LED display show.

@@ -17,7 +17,7 @@ QColor Darkened(const QColor& lit, double factor) { return ToQColor(ScaleLightne
 
 }  // namespace
 
-TLEDMeter::TLEDMeter(QWidget* parent) : QWidget(parent) {
+TLEDMeter::TLEDMeter(QWidget* parent) : BufferedControl(parent) {
     const Colour zoneColours[3] = {kLime, kYellow, kRed};
     for (int zone = 0; zone < 3; ++zone) {
         lit_[zone] = ToQColor(zoneColours[zone]);
@@ -27,12 +27,12 @@ TLEDMeter::TLEDMeter(QWidget* parent) : QWidget(parent) {
 }
 
 void TLEDMeter::PaintNow(bool changed) {
-    if (changed) repaint();
+    if (changed) PaintAtOnce();
 }
 
 void TLEDMeter::SetPosition(int position) {
     if (!model_.SetPosition(position)) return;
-    repaint();
+    PaintAtOnce();
     emit OnChange(this);
 }
 
@@ -46,41 +46,44 @@ void TLEDMeter::SetSingleLED(bool single) { PaintNow(model_.SetSingleLED(single)
 void TLEDMeter::SetBevelStyle(TBevelStyle style) {
     if (style == bevelStyle_) return;
     bevelStyle_ = style;
-    repaint();
+    PaintAtOnce();
 }
 
 void TLEDMeter::SetDirection(TMeterDirection direction) {
     if (direction == direction_) return;
     direction_ = direction;
-    repaint();
+    PaintAtOnce();
 }
 
 void TLEDMeter::SetColorSeperator(const QColor& colour) {
     if (colour == separator_) return;
     separator_ = colour;
-    repaint();
+    PaintAtOnce();
 }
 
 void TLEDMeter::SetLitColour(int zone, const QColor& colour) {
     if (colour == lit_[zone]) return;
     lit_[zone] = colour;
     dim_[zone] = ToQColor(UnlitColour(FromQColor(colour), contrast_));
-    repaint();
+    PaintAtOnce();
 }
 
 void TLEDMeter::SetLEDContrast(TContrast contrast) {
-    if (contrast == contrast_ || contrast > kMaxContrast) return;
+    if (contrast == contrast_ || !IsContrast(contrast)) return;
     contrast_ = contrast;
     for (int zone = 0; zone < 3; ++zone) dim_[zone] = ToQColor(UnlitColour(FromQColor(lit_[zone]), contrast_));
-    update();
+    Invalidate();
 }
 
-void TLEDMeter::paintEvent(QPaintEvent*) {
+void TLEDMeter::RenderPicture(QImage& picture) {
     const int b = bevelStyle_ == TBevelStyle::bvNone ? 0 : 1;
     const int W = width(), H = height(), N = model_.NumDigits();
     const bool horizontal = direction_ == TMeterDirection::mdRight || direction_ == TMeterDirection::mdLeft;
 
-    QPainter painter(this);
+    // Where the cells leave room, the parent's background shows, as it would
+    // around a control drawn on the parent.
+    picture.fill(palette().color(QPalette::Window));
+    QPainter painter(&picture);
     if (N > 0) {
         const int w = horizontal ? (W - 2 * b) / N : W - 2 * b - 1;
         const int h = horizontal ? H - 2 * b : (H - 2 * b) / N;

@@ -1,17 +1,19 @@
 #pragma once
 
 #include <QColor>
-#include <QWidget>
 
+#include "widgets/buffered_control.h"
 #include "widgets/led_meter_model.h"
 #include "widgets/widget_types.h"
 
 namespace tempest {
 
 // A bar of LEDs showing a position within a range in up to three colour
-// zones. Setters do nothing for an equal value; most paint at once, so the
-// bar moves on screen even while the program is busy and no event loop runs.
-class TLEDMeter : public QWidget {
+// zones. Setters do nothing for an equal value; most paint at once into the
+// meter's picture, which the event loop or the host's frame hook presents
+// (see BufferedControl), so the bar moves on screen even while the program
+// is busy.
+class TLEDMeter : public BufferedControl {
     Q_OBJECT
 
 public:
@@ -51,7 +53,7 @@ public:
     void SetColorLED2(const QColor& colour) { SetLitColour(1, colour); }
     void SetColorLED3(const QColor& colour) { SetLitColour(2, colour); }
     void SetColorSeperator(const QColor& colour);
-    // Ignored above 9; schedules a repaint instead of painting at once.
+    // Ignored outside 0 to 9; schedules a repaint instead of painting at once.
     void SetLEDContrast(TContrast contrast);
 
     QSize sizeHint() const override { return {143, 16}; }
@@ -60,7 +62,7 @@ signals:
     void OnChange(tempest::TLEDMeter* sender);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void RenderPicture(QImage& picture) override;
 
 private:
     void SetLitColour(int zone, const QColor& colour);

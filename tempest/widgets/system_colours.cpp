@@ -9,6 +9,6 @@ QColor ButtonHighlightColour(const QWidget& widget) { return widget.palette().co
 
 QColor ButtonShadowColour(const QWidget& widget) { return widget.palette().color(QPalette::Dark); }
 
-QColor WindowFrameColour(const QWidget& widget) { return widget.palette().color(QPalette::Shadow); }
+QColor WindowFrameColour() { return Qt::black; }
 
 }  // namespace tempest

@@ -14,5 +14,7 @@ enum class TGaugeKind { gkText, gkHorizontalBar, gkVerticalBar, gkPie, gkNeedle 
 // How dark unlit LEDs and segments are, 0 (as bright as lit) to 9.
 using TContrast = int;
 inline constexpr TContrast kMaxContrast = 9;
+// Contrast setters ignore anything else: below 0 unlit LEDs would be lighter than lit ones.
+inline constexpr bool IsContrast(int value) { return value >= 0 && value <= kMaxContrast; }
 
 }  // namespace tempest

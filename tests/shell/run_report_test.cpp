@@ -32,7 +32,7 @@ TEST(RunReport, JsonHasNoPreviousRecordWhenNoneWasStored) {
     std::ostringstream out;
     PrintRunJson(out, outcome);
     EXPECT_EQ(out.str(),
-              "{\"suite\":\"Systemtest\",\"steps\":[{\"name\":\"fiTE\",\"units\":2345678,\"milliseconds\":2026.666}],"
+              "{\"suite\":\"Systemtest\",\"host\":\"terminal\",\"steps\":[{\"name\":\"fiTE\",\"units\":2345678,\"milliseconds\":2026.666}],"
               "\"score\":8640,\"record\":{\"previous\":null,\"replaced\":true},\"runSeconds\":50.4,"
               "\"timedSeconds\":2.027}\n");
 }

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 #include <map>
 #include <set>
 #include <utility>
@@ -86,6 +89,24 @@ TEST(AOLButton, PressedLookShiftsTheCaptionTwoPixelsRightAndDown) {
     EXPECT_LT(maxY, 20);
 }
 
+// The caption in the button's own font (bold), centred on the face: the same
+// pixels as the text written there on a face-coloured image.
+TEST(AOLButton, WritesTheCaptionInItsFont) {
+    TAOLButton button;
+    button.SetCaption("CPU-Test");
+    const QFontMetrics metrics(button.font());
+    QImage expected(button.size(), QImage::Format_RGB32);
+    expected.fill(kFace);
+    QPainter painter(&expected);
+    painter.setFont(button.font());
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(89 / 2 - metrics.horizontalAdvance("CPU-Test") / 2, 23 / 2 - metrics.height() / 2,
+                           metrics.horizontalAdvance("CPU-Test"), metrics.height()),
+                     Qt::AlignLeft | Qt::AlignTop, "CPU-Test");
+    painter.end();
+    EXPECT_EQ(CaptionPixels(Render(button)), CaptionPixels(expected));
+}
+
 struct MouseCase : testing_support::NamedCase {
     bool enabled;
     Qt::MouseButton button;
@@ -142,16 +163,19 @@ public:
     }
 };
 
+// A repaint renders the button's picture and leaves it to be presented, so
+// presenting what is pending shows which actions repainted.
 TEST(AOLButton, DisabledButtonStillRepaintsOnAClickButEnabledItselfDoesNot) {
     QWidget form;
     TAOLButton button(&form);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, 5000));
+    QApplication::processEvents();
     PaintCounter counter;
     button.installEventFilter(&counter);
 
     button.SetEnabled(false);
-    QApplication::processEvents();
+    PresentPendingControls();
     EXPECT_EQ(counter.paints, 0);
 
     QSignalSpy clicks(&button, &TAOLButton::OnClick);
@@ -161,19 +185,64 @@ TEST(AOLButton, DisabledButtonStillRepaintsOnAClickButEnabledItselfDoesNot) {
                         Qt::NoModifier);
     QApplication::sendEvent(&button, &press);
     QApplication::sendEvent(&button, &release);
+    PresentPendingControls();
     EXPECT_EQ(counter.paints, 1);
     EXPECT_EQ(clicks.count(), 0);
 }
 
-TEST(AOLButton, TakesItsNameAsCaptionWhenPlacedOnAFormUntilACaptionIsSet) {
-    QWidget form, otherForm;
+struct CaptionCase : testing_support::NamedCase {
+    std::function<void(TAOLButton&, QWidget& form)> make;
+    const char* caption;
+};
+
+class AOLButtonCaption : public testing::TestWithParam<CaptionCase> {};
+
+TEST_P(AOLButtonCaption, TakesTheNameOnAFormUntilACaptionIsSet) {
+    QWidget form;
     TAOLButton button;
-    button.setObjectName("AOLButton8");
-    button.setParent(&form);
-    EXPECT_EQ(button.Caption(), "AOLButton8");
-    button.SetCaption("Systemtest");
-    button.setParent(&otherForm);
-    EXPECT_EQ(button.Caption(), "Systemtest");
+    GetParam().make(button, form);
+    EXPECT_EQ(button.Caption(), GetParam().caption);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AOLButtonCaption,
+    testing::Values(CaptionCase{{"named_then_placed"},
+                                [](TAOLButton& b, QWidget& form) {
+                                    b.setObjectName("AOLButton8");
+                                    b.setParent(&form);
+                                },
+                                "AOLButton8"},
+                    // The usual order in Qt code: made on the form, named afterwards.
+                    CaptionCase{{"placed_then_named"},
+                                [](TAOLButton& b, QWidget& form) {
+                                    b.setParent(&form);
+                                    b.setObjectName("AOLButton5");
+                                },
+                                "AOLButton5"},
+                    CaptionCase{{"named_without_a_form"}, [](TAOLButton& b, QWidget&) { b.setObjectName("AOLButton1"); },
+                                ""},
+                    CaptionCase{{"caption_kept_on_a_new_form"},
+                                [](TAOLButton& b, QWidget& form) {
+                                    b.setObjectName("AOLButton8");
+                                    b.SetCaption("Systemtest");
+                                    b.setParent(&form);
+                                },
+                                "Systemtest"},
+                    CaptionCase{{"caption_kept_when_renamed"},
+                                [](TAOLButton& b, QWidget& form) {
+                                    b.setParent(&form);
+                                    b.SetCaption("Upload");
+                                    b.setObjectName("AOLButton3");
+                                },
+                                "Upload"}),
+    testing_support::CaseName());
+
+// A button made with its parent, the way a form builds it.
+TEST(AOLButton, MadeOnAFormAndNamedTakesTheName) {
+    QWidget form;
+    auto* button = new TAOLButton(&form);
+    button->setObjectName("AOLButton2");
+    EXPECT_EQ(button->Caption(), "AOLButton2");
 }
 
 TEST(AOLButton, HasTheTabledDefaults) {

@@ -118,9 +118,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GaugeModel, EqualBoundsAreAllowed) {
     GaugeModel gauge;
-    EXPECT_TRUE(gauge.SetMinValue(100));
+    gauge.SetMinValue(100);
+    EXPECT_EQ(gauge.MinValue(), 100);
+    EXPECT_EQ(gauge.Progress(), 100);
     EXPECT_EQ(gauge.PercentDone(), 0);
-    EXPECT_FALSE(gauge.SetMinValue(100));
+    EXPECT_NO_THROW(gauge.SetMaxValue(100));
 }
 
 }  // namespace

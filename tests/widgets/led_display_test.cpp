@@ -10,6 +10,8 @@
 #include "render.h"
 #include "widgets/system_colours.h"
 
+#include <string>
+
 namespace tempest {
 namespace {
 
@@ -52,6 +54,7 @@ struct DisplayCase : testing_support::NamedCase {
 
 class LEDDisplayPaint : public testing::TestWithParam<DisplayCase> {};
 
+// At device pixel ratios 1 and 2: the probes hit the same segments.
 TEST_P(LEDDisplayPaint, CopiesTheDigitImagesIntoTheCells) {
     const DisplayCase& c = GetParam();
     TLEDDisplay display;
@@ -60,18 +63,22 @@ TEST_P(LEDDisplayPaint, CopiesTheDigitImagesIntoTheCells) {
     display.SetLeadingZeros(c.leadingZeros);
     display.SetSegmentStyle(c.style);
     display.SetValue(c.value);
-    const QImage image = Render(display);
 
     const auto& points = c.style == TSegmentStyle::ssBeveled ? kBeveledSegmentPoints : kRectangularSegmentPoints;
     const int cellWidth = 168 / c.numDigits, y = (36 - 30) / 2;
-    for (int k = 0; k < c.numDigits; ++k) {
-        const int x = (cellWidth - 20) / 2 + k * cellWidth;
-        for (int segment = 0; segment < 7; ++segment) {
-            SCOPED_TRACE("cell " + std::to_string(k) + " segment " + std::to_string(segment));
-            const QColor expected = c.cells[k] == ' '                              ? display.ColorBackGround()
-                                    : LitSegments(c.cells[k])[segment] != '-' ? display.ColorLED()
-                                                                                   : display.DimLED();
-            EXPECT_EQ(PixelAt(image, x + points[segment].x(), y + points[segment].y()), Name(expected));
+    for (const int ratio : {1, 2}) {
+        const QImage image = Render(display, ratio);
+        for (int k = 0; k < c.numDigits; ++k) {
+            const int x = (cellWidth - 20) / 2 + k * cellWidth;
+            for (int segment = 0; segment < 7; ++segment) {
+                SCOPED_TRACE("ratio " + std::to_string(ratio) + " cell " + std::to_string(k) + " segment " +
+                             std::to_string(segment));
+                const QColor expected = c.cells[k] == ' '                              ? display.ColorBackGround()
+                                        : LitSegments(c.cells[k])[segment] != '-' ? display.ColorLED()
+                                                                                       : display.DimLED();
+                const QPoint at = (QPoint(x, y) + points[std::size_t(segment)]) * ratio;
+                EXPECT_EQ(PixelAt(image, at.x(), at.y()), Name(expected));
+            }
         }
     }
 }
@@ -118,12 +125,51 @@ INSTANTIATE_TEST_SUITE_P(
         SeparatorCase{{"minus"}, TDecSeperator::dsMinus, {{132, 18}}, {{133, 13}, {133, 27}, {133, 30}}}),
     testing_support::CaseName());
 
+struct InkCase : testing_support::NamedCase {
+    TDecSeperator separator;
+    // The box the separator's lit pixels fill, left, top, right, bottom inclusive.
+    QRect box;
+};
+
+class LEDDisplaySeparatorInk : public testing::TestWithParam<InkCase> {};
+
+// 733.4 on four cells: the separator lies between the third and the fourth
+// digit, where nothing else is drawn (columns 130 to 136). Dots are 4 x 4,
+// scaled with the device pixel ratio.
+TEST_P(LEDDisplaySeparatorInk, FillsItsBox) {
+    TLEDDisplay display;
+    display.SetNumDigits(4);
+    display.SetFractionDigits(1);
+    display.SetDecSeperator(GetParam().separator);
+    display.SetValue(733.4L);
+    for (const int ratio : {1, 2}) {
+        SCOPED_TRACE("ratio " + std::to_string(ratio));
+        const QImage image = Render(display, ratio);
+        QRect ink;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 130 * ratio; x < 137 * ratio; ++x)
+                if (image.pixelColor(x, y) == display.ColorLED()) ink |= QRect(x, y, 1, 1);
+        const QRect& box = GetParam().box;
+        EXPECT_EQ(ink, QRect(box.topLeft() * ratio, box.size() * ratio));
+    }
+}
+
+// The separator is drawn left of x = 137; the digits end at y + 30 = 33.
+INSTANTIATE_TEST_SUITE_P(
+    Table, LEDDisplaySeparatorInk,
+    testing::Values(InkCase{{"point"}, TDecSeperator::dsPoint, QRect(QPoint(131, 28), QPoint(134, 31))},
+                    InkCase{{"comma_head_and_tail"}, TDecSeperator::dsComma, QRect(QPoint(131, 25), QPoint(134, 32))},
+                    InkCase{{"double_point"}, TDecSeperator::dsDoublePoint, QRect(QPoint(131, 11), QPoint(134, 24))}),
+    testing_support::CaseName());
+
+// The frame takes the window-frame colour of the desktop the controls were
+// made for, black, whatever grey the theme gives its shadows.
 TEST(LEDDisplay, FramesInsideTheBevelWhenTheBorderIsSingle) {
     TLEDDisplay display;
     display.SetColorBackGround(Qt::blue);
     QImage image = Render(display);
     const std::string shadow = Name(ButtonShadowColour(display)), highlight = Name(ButtonHighlightColour(display));
-    const std::string frame = Name(WindowFrameColour(display));
+    const std::string frame = Name(Qt::black);
     EXPECT_EQ(PixelAt(image, 5, 0), shadow);
     EXPECT_EQ(PixelAt(image, 0, 5), shadow);
     EXPECT_EQ(PixelAt(image, 5, 35), highlight);
@@ -145,7 +191,7 @@ TEST(LEDDisplay, WithoutCellsDrawsBackgroundAndFrameOnly) {
     display.SetNumDigits(0);
     const QImage image = Render(display);
     EXPECT_EQ(PixelAt(image, 4 + 10, 3 + 2), Name(display.ColorBackGround()));
-    EXPECT_EQ(PixelAt(image, 5, 1), Name(WindowFrameColour(display)));
+    EXPECT_EQ(PixelAt(image, 5, 1), Name(Qt::black));
 }
 
 TEST(LEDDisplay, UnlitSegmentsFollowColourAndContrast) {

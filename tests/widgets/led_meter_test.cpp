@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <climits>
 
 #include "case_table.h"
 #include "render.h"
+#include "widgets/led_display.h"
 #include "widgets/system_colours.h"
 
 namespace tempest {
@@ -115,22 +117,58 @@ INSTANTIATE_TEST_SUITE_P(Table, LEDMeterBevel,
                                          BevelCase{{"space"}, TBevelStyle::bvSpace, false}),
                          testing_support::CaseName());
 
-TEST(LEDMeter, LeavesTheRestOfTheWidthToTheParent) {
-    TLEDMeter meter;
+// A page whose background the meter shows where its cells leave room.
+class MeterOnAPage : public testing::Test {
+protected:
+    void SetUp() override {
+        QPalette palette = page.palette();
+        palette.setColor(QPalette::Window, kPageBackground);
+        page.setPalette(palette);
+    }
+
+    const QColor kPageBackground{0xF3, 0xF4, 0xF5};
+    QWidget page;
+    TLEDMeter meter{&page};
+};
+
+TEST_F(MeterOnAPage, ShowsThePageBesideTheCells) {
     meter.resize(150, 16);  // 148 div 20 = 7: the cells end at x = 141
     const QImage image = Render(meter);
     EXPECT_EQ(PixelAt(image, 141, 8), Name(Qt::black));
-    EXPECT_EQ(PixelAt(image, 145, 8), Name(testing_support::kUntouched));
+    EXPECT_EQ(PixelAt(image, 145, 8), Name(kPageBackground));
 }
 
 // Zero LEDs would divide the width by zero; the meter then draws its bevel only.
-TEST(LEDMeter, WithoutLEDsDrawsOnlyItsBevel) {
-    TLEDMeter meter;
+TEST_F(MeterOnAPage, WithoutLEDsDrawsOnlyItsBevel) {
     meter.SetNumDigits(0);
     const QImage image = Render(meter);
-    EXPECT_EQ(PixelAt(image, 50, 8), Name(testing_support::kUntouched));
+    EXPECT_EQ(PixelAt(image, 50, 8), Name(kPageBackground));
     EXPECT_EQ(PixelAt(image, 50, 0), Name(ButtonShadowColour(meter)));
 }
+
+struct ContrastCase : testing_support::NamedCase {
+    int contrast;
+    bool taken;
+};
+
+class LEDContrast : public testing::TestWithParam<ContrastCase> {};
+
+// Both controls take 0 to 9 only: below 0 unlit LEDs would be lighter than lit ones.
+TEST_P(LEDContrast, IsTakenFromZeroToNine) {
+    TLEDMeter meter;
+    TLEDDisplay display;
+    const int meterBefore = meter.LEDContrast(), displayBefore = display.LEDContrast();
+    meter.SetLEDContrast(GetParam().contrast);
+    display.SetLEDContrast(GetParam().contrast);
+    EXPECT_EQ(meter.LEDContrast(), GetParam().taken ? GetParam().contrast : meterBefore);
+    EXPECT_EQ(display.LEDContrast(), GetParam().taken ? GetParam().contrast : displayBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LEDContrast,
+                         testing::Values(ContrastCase{{"zero"}, 0, true}, ContrastCase{{"nine"}, 9, true},
+                                         ContrastCase{{"ten"}, 10, false}, ContrastCase{{"minus_one"}, -1, false},
+                                         ContrastCase{{"most_negative"}, INT_MIN, false}),
+                         testing_support::CaseName());
 
 TEST(LEDMeter, ANewMeterDimsWithFactorPointSixUntilItsColoursOrContrastChange) {
     TLEDMeter meter;

@@ -8,6 +8,7 @@
 
 #include "render.h"
 #include "widgets/aol_button.h"
+#include "widgets/buffered_control.h"
 #include "widgets/gauge.h"
 #include "widgets/led_display.h"
 #include "widgets/led_meter.h"
@@ -17,9 +18,9 @@ namespace {
 
 using testing_support::Name;
 
-// A shown window with one of each control. Reads go to the window's backing
-// store, the image the window system is given, so a test sees whether a
-// setter painted before it returned, with no event loop in between.
+// A shown window with one of each control. Screen reads go to the window's
+// backing store, the image the window system is given, so a test sees what
+// reached the screen with no event loop in between.
 class ShownControls : public testing::Test {
 protected:
     void SetUp() override {
@@ -42,8 +43,24 @@ protected:
     std::string OnScreen(const QWidget& widget, QPoint at) {
         const auto* image = dynamic_cast<const QImage*>(window.backingStore()->paintDevice());
         if (image == nullptr) return "no image";
-        const QPoint p = widget.mapTo(&window, at);
-        return Name(image->pixelColor(p));
+        return Name(image->pixelColor(widget.mapTo(&window, at)));
+    }
+
+    static std::string InPicture(const BufferedControl& control, QPoint at) {
+        return Name(control.Picture().pixelColor(at * int(control.Picture().devicePixelRatio())));
+    }
+
+    // The change is in the control's picture when the setter returns, and
+    // on screen once the pending pictures are presented, as the frame hook does.
+    void ExpectPaintedAtOncePresentedLater(const BufferedControl& control, QPoint at, const QColor& after,
+                                           const std::function<void()>& change) {
+        const std::string before = OnScreen(control, at);
+        ASSERT_NE(before, Name(after));
+        change();
+        EXPECT_EQ(InPicture(control, at), Name(after));
+        EXPECT_EQ(OnScreen(control, at), before);
+        PresentPendingControls();
+        EXPECT_EQ(OnScreen(control, at), Name(after));
     }
 
     QWidget window;
@@ -53,43 +70,69 @@ protected:
     TLEDDisplay display{&window};
 };
 
+TEST_F(ShownControls, MeterPositionIsPaintedAtOnce) {
+    ExpectPaintedAtOncePresentedLater(meter, {136, 8}, meter.ColorLED3(), [&] { meter.SetPosition(100); });
+}
 
-TEST_F(ShownControls, MeterPositionIsOnScreenWhenTheSetterReturns) {
-    const QPoint lastLED(136, 8);
-    ASSERT_EQ(OnScreen(meter, lastLED), Name(meter.DimLED3()));
+TEST_F(ShownControls, GaugeProgressIsPaintedAtOnce) {
+    ExpectPaintedAtOncePresentedLater(gauge, {5, 50}, Qt::black, [&] { gauge.AddToProgress(5000); });
+}
+
+TEST_F(ShownControls, ButtonColourIsPaintedAtOnce) {
+    ExpectPaintedAtOncePresentedLater(button, {10, 6}, Qt::green, [&] { button.SetColor(Qt::green); });
+}
+
+// Without a frame hook the event loop presents what was painted.
+TEST_F(ShownControls, TheEventLoopPresentsPaintedPictures) {
     meter.SetPosition(100);
-    EXPECT_EQ(OnScreen(meter, lastLED), Name(meter.ColorLED3()));
-}
-
-TEST_F(ShownControls, GaugeProgressIsOnScreenWhenAddToProgressReturns) {
-    const QPoint left(5, 50);
-    ASSERT_EQ(OnScreen(gauge, left), Name(Qt::white));
     gauge.AddToProgress(5000);
-    EXPECT_EQ(OnScreen(gauge, left), Name(Qt::black));
+    SettleEvents();
+    EXPECT_EQ(OnScreen(meter, {136, 8}), Name(meter.ColorLED3()));
+    EXPECT_EQ(OnScreen(gauge, {5, 50}), Name(Qt::black));
 }
 
-TEST_F(ShownControls, ButtonColourIsOnScreenWhenTheSetterReturns) {
-    button.SetColor(Qt::green);
-    EXPECT_EQ(OnScreen(button, {10, 6}), Name(Qt::green));
-}
-
-// The display and the meter's contrast only schedule a repaint: the screen
-// changes once the event loop runs.
+// The display and the meter's contrast only schedule a repaint: neither the
+// picture nor the screen changes before the event loop runs, and presenting
+// what is pending does not bring them forward.
 TEST_F(ShownControls, InvalidatingSettersShowOnlyAfterTheEventLoopRuns) {
     const QPoint middleOfFirstDigit(4 + 10, 3 + 15);  // unlit in "0"
     const std::string before = OnScreen(display, middleOfFirstDigit);
     display.SetValue(888888);
-    EXPECT_EQ(OnScreen(display, middleOfFirstDigit), before);
+    EXPECT_EQ(InPicture(display, middleOfFirstDigit), before);
 
     const QPoint firstLED(4, 8);
     const std::string dimBefore = OnScreen(meter, firstLED);
     meter.SetLEDContrast(9);
+    EXPECT_EQ(InPicture(meter, firstLED), dimBefore);
+    PresentPendingControls();
+    EXPECT_EQ(OnScreen(display, middleOfFirstDigit), before);
     EXPECT_EQ(OnScreen(meter, firstLED), dimBefore);
 
     SettleEvents();
     EXPECT_EQ(OnScreen(display, middleOfFirstDigit), Name(display.ColorLED()));
     EXPECT_EQ(OnScreen(meter, firstLED), Name(meter.DimLED1()));
     EXPECT_NE(Name(meter.DimLED1()), dimBefore);
+}
+
+// A hidden control has nothing to paint at once; it shows its current state
+// when it appears.
+TEST_F(ShownControls, HiddenControlsPaintWhenShown) {
+    meter.hide();
+    meter.SetPosition(100);
+    PresentPendingControls();
+    meter.show();
+    SettleEvents();
+    EXPECT_EQ(OnScreen(meter, {136, 8}), Name(meter.ColorLED3()));
+}
+
+// Presenting a control that was destroyed after it painted must not touch it.
+TEST_F(ShownControls, DestroyedControlsAreNotPresented) {
+    auto* doomed = new TLEDMeter(&window);
+    doomed->show();
+    doomed->SetPosition(50);
+    delete doomed;
+    PresentPendingControls();
+    SUCCEED();
 }
 
 }  // namespace

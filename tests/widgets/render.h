@@ -10,9 +10,12 @@ namespace tempest::testing_support {
 // Pixels a widget leaves untouched keep this colour.
 inline const QColor kUntouched(255, 0, 255);
 
-// The widget painted into an image of its size.
-inline QImage Render(QWidget& widget) {
-    QImage image(widget.size(), QImage::Format_RGB32);
+// The widget painted into an image of its size at a device pixel ratio: at
+// ratio 2 each logical pixel is 2 x 2 pixels of the image, as on a screen
+// of twice the density.
+inline QImage Render(QWidget& widget, int ratio = 1) {
+    QImage image(widget.size() * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     image.fill(kUntouched);
     widget.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
     return image;

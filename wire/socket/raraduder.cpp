@@ -50,10 +50,14 @@ HWND PsockAllocateHWnd(TRaraduder* component) {
 
 int TRaraduder::WinsockUsers() { return winsockUsers.load(); }
 
-TRaraduder::TRaraduder(TComponent* owner) : TComponent(owner), ownerThread_(std::this_thread::get_id()) {
+TRaraduder::TRaraduder(TComponent* owner) : TRaraduder(owner, true) {}
+
+TRaraduder::TRaraduder(TComponent* owner, bool withSocket)
+    : TComponent(owner), ownerThread_(std::this_thread::get_id()), withSocket_(withSocket) {
     StatusMessage(8, "Erzeugen");
     WindowHandle = PsockAllocateHWnd(this);
-    Buffer = std::make_unique<char[]>(kBufferSize + 1);
+    // Every use writes before it reads: no need to clear 64 KiB per component.
+    Buffer = std::make_unique_for_overwrite<char[]>(kBufferSize + 1);
     lookupArea_ = std::make_unique<char[]>(kLookupAreaSize);
     Timer = new TThreadTimer(this);
     Timer->SetEnabled(false);
@@ -101,6 +105,7 @@ void TRaraduder::InitWinsock() {
             WSAInfo.Add("Max Upd Pack.-Größe= " + std::to_string(data.maxUdpDatagram));
         }
     }
+    if (!withSocket_) return;
     const SOCKET made = winsock::Socket();
     if (made == INVALID_SOCKET) {
         ReleaseSocketLayer();
@@ -171,7 +176,7 @@ void TRaraduder::StatusMessage(std::uint8_t level, const std::string& text) {
 }
 
 void TRaraduder::Cancel() {
-    if (std::this_thread::get_id() != ownerThread_.load()) {
+    if (!OnOwnerThread()) {
         // Another thread: the flag, and a message so that a waiting owner looks at it.
         Canceled = true;
         PostMessage(WindowHandle, 0, 0, 0);
@@ -186,6 +191,10 @@ void TRaraduder::MoveToCurrentThread() {
     Timer->MoveToCurrentThread();
     ownerThread_ = std::this_thread::get_id();
 }
+
+void TRaraduder::ReleaseFromThread() { ownerThread_ = std::thread::id(); }
+
+bool TRaraduder::OnOwnerThread() const { return std::this_thread::get_id() == ownerThread_.load(); }
 
 void TRaraduder::Abort() {
     StatusMessage(8, "Abbrechen");

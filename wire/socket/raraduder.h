@@ -126,6 +126,9 @@ public:
     // Makes the calling thread the component's owner: its notification window,
     // its time-out timer and its socket's notifications move here.
     void MoveToCurrentThread();
+    // The component belongs to no thread until one calls MoveToCurrentThread:
+    // meanwhile Cancel from any thread only sets the flag and wakes the window.
+    void ReleaseFromThread();
 
     // The send operations raise EAbortError "Socket-send abgebrochen" when
     // cancelled or timed out, and ESockError on socket errors.
@@ -172,6 +175,10 @@ public:
     void SetLastErrorNo(int value);
 
 protected:
+    // Without a socket of its own: for a component that is handed an accepted
+    // one right after construction.
+    TRaraduder(TComponent* owner, bool withSocket);
+
     void InitWinsock();
     // Counts this component out of the socket layer, shutting it down after the last.
     void ReleaseSocketLayer();
@@ -181,6 +188,11 @@ protected:
     void ProcessPendingMessages();
     // Clears Canceled, calls OnAbortResume and raises EAbortError with text.
     [[noreturn]] void AbortEnding(const char* text);
+    // True on the thread that owns the component.
+    bool OnOwnerThread() const;
+
+    // The queue of connections Listen asks for.
+    int ListenBacklog = 1;
 
     std::unique_ptr<char[]> Buffer;
     TThreadTimer* Timer = nullptr;
@@ -207,6 +219,7 @@ private:
     std::uintptr_t lookupHandle_ = 0;  // the lookup being waited for; 0 = none
     std::atomic<std::thread::id> ownerThread_;
     bool connecting_ = false;          // a connect notification is expected
+    bool withSocket_ = true;
 };
 
 // The component's notification window: class "PsockWindowClass", registered on first use.

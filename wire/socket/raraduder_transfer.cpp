@@ -15,7 +15,6 @@ using namespace winsock;
 
 namespace {
 
-constexpr int kListenBacklog = 1;
 constexpr std::size_t kMaxReplyDigits = 10;
 constexpr const char* kSendAborted = "Socket-send abgebrochen";
 constexpr const char* kCaptureAborted = "Socket-Capture abgebrochen";
@@ -158,10 +157,12 @@ std::string TRaraduder::Read(std::uint16_t count) {
         if (peeked == 0) return "";
         count = static_cast<std::uint16_t>(peeked);
     } else {
+        // The mark is raised only for a wait; a count already there costs no call.
+        bool markRaised = false;
         for (;;) {
             const int peeked = winsock::Recv(Socket, Buffer.get(), kBufferSize, true);
             if (peeked == 0) {
-                winsock::SetReceiveLowWater(Socket, 1);
+                if (markRaised) winsock::SetReceiveLowWater(Socket, 1);
                 return "";
             }
             if (peeked < 0) {
@@ -178,10 +179,11 @@ std::string TRaraduder::Read(std::uint16_t count) {
             }
             // Sleep in the pump until the whole count is there, not at every byte.
             winsock::SetReceiveLowWater(Socket, count);
+            markRaised = true;
             ProcessMessages();
             if (Canceled) break;
         }
-        winsock::SetReceiveLowWater(Socket, 1);
+        if (markRaised) winsock::SetReceiveLowWater(Socket, 1);
     }
     if (Canceled) AbortEnding(kSendAborted);
     const int got = winsock::Recv(Socket, Buffer.get(), count);
@@ -336,7 +338,7 @@ void TRaraduder::Listen(bool alternate) {
         return;
     }
     winsock::AsyncSelect(Socket, WindowHandle, alternate ? WM_ASYNCDONE : WM_SOCKETEVENT, FD_ACCEPT);
-    winsock::Listen(Socket, kListenBacklog);
+    winsock::Listen(Socket, ListenBacklog);
 }
 
 std::uint16_t TRaraduder::Accept() {

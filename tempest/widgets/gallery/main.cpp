@@ -1,10 +1,13 @@
 // Shows the display controls in several states. With --quit-after MS the
-// window closes itself, so a script can take a screenshot of it and go on.
+// window closes itself; with --screenshot FILE it saves what the window
+// system's screen shows (in device pixels) once the window is up, and quits.
 
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 
 #include "widgets/aol_button.h"
@@ -129,5 +132,17 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     if (const qsizetype at = args.indexOf("--quit-after"); at >= 0 && at + 1 < args.size())
         QTimer::singleShot(args[at + 1].toInt(), &app, &QApplication::quit);
-    return app.exec();
+    int status = 0;
+    if (const qsizetype at = args.indexOf("--screenshot"); at >= 0 && at + 1 < args.size()) {
+        const QString file = args[at + 1];
+        // Time for the server to map and expose the window; the screen's own
+        // pixels are read back, the window's area only.
+        QTimer::singleShot(1500, &app, [&, file] {
+            const QRect area = window.frameGeometry();
+            if (!window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(file)) status = 1;
+            app.quit();
+        });
+    }
+    const int loopStatus = app.exec();
+    return status != 0 ? status : loopStatus;
 }
