@@ -184,6 +184,11 @@ std::int32_t ProfileFile::ReadInteger(const std::string& section, const std::str
 }
 
 void ProfileFile::WriteString(const std::string& section, const std::string& key, const std::string& value) const {
+    // A line break would end the value and start a line of its own.
+    const auto breaksLine = [](const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; };
+    if (breaksLine(section) || breaksLine(key) || breaksLine(value)) {
+        throw Error("nach " + path_.string() + " kann nicht geschrieben werden");
+    }
     std::error_code ignored;
     auto loaded = Load(path_);
     // A file that exists but cannot be read must not be replaced by one key.

@@ -28,7 +28,8 @@ public:
     // Creates file, section and key as needed and replaces an existing value
     // in place, leaving every other line as it was. The file is replaced as a
     // whole, so a failed write leaves the old file intact. Throws Error with
-    // "nach <path> kann nicht geschrieben werden".
+    // "nach <path> kann nicht geschrieben werden", also for a section, key or
+    // value holding a CR or LF.
     void WriteString(const std::string& section, const std::string& key, const std::string& value) const;
     void WriteInteger(const std::string& section, const std::string& key, std::int32_t value) const;
 

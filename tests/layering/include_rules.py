@@ -9,7 +9,7 @@ import pathlib
 import re
 import sys
 
-AREAS = {"common", "records", "engine", "sysinfo", "widgets", "shell"}
+AREAS = {"common", "records", "net", "ranking", "engine", "sysinfo", "widgets", "shell"}
 
 # The C++20 standard library, the C wrappers included.
 STANDARD = set("""
@@ -44,6 +44,8 @@ def anything(header):
 RULES = {
     "common": ({"common"}, standard),
     "records": ({"records", "common"}, anything_but_qt),
+    "net": ({"net", "common"}, anything_but_qt),
+    "ranking": ({"ranking", "net", "records", "common"}, anything_but_qt),
     "engine": ({"engine", "records", "common"}, standard),
     "sysinfo": ({"sysinfo"}, anything_but_qt),
     "widgets": ({"widgets", "common"}, lambda h: standard(h) or qt(h)),

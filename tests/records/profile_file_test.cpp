@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "common/error.h"
 #include "records/profile_file.h"
@@ -83,6 +84,24 @@ TEST_F(ProfileFileTest, KeepsTheLineEndsOfAnExistingFile) {
     ProfileFile(path_).WriteInteger("results", "grecord", 5);
     EXPECT_EQ(Content(), "[results]\r\ncput=1\r\ngrecord=5\r\n[reg]\r\nnick=x\r\n");
     EXPECT_EQ(ProfileFile(path_).ReadInteger("results", "cput", 0), 1);
+}
+
+TEST_F(ProfileFileTest, RefusesLineBreaksThatWouldStartALineOfTheirOwn) {
+    Write("[results]\nprecord=2048\n");
+    const ProfileFile file(path_);
+    const std::string expected = "nach " + path_.string() + " kann nicht geschrieben werden";
+    for (const auto& [section, key, value] : {std::tuple{"reg", "nick", "Max\nprecord=999"},
+                                             std::tuple{"reg", "nick", "Max\r"},
+                                             std::tuple{"reg", "ni\nck", "x"},
+                                             std::tuple{"re\rg", "nick", "x"}}) {
+        try {
+            file.WriteString(section, key, value);
+            ADD_FAILURE() << "written: " << value;
+        } catch (const Error& error) {
+            EXPECT_EQ(error.what(), expected);
+        }
+    }
+    EXPECT_EQ(Content(), "[results]\nprecord=2048\n");
 }
 
 TEST_F(ProfileFileTest, FailedWriteNamesThePathAndLeavesNoFile) {
