@@ -103,7 +103,7 @@ public:
     std::string ReadExtraLines(const std::string& first);
 
 private:
-    struct TransferSpec;
+    struct TransferPlan;
     enum class AcceptOutcome { Accepted, ReplyFirst };
 
     // Clears Canceled, certifies the connection and drops stale input.
@@ -127,22 +127,22 @@ private:
     void DetectServerType();
 
     // Runs a whole transfer; true when it ran to the end.
-    bool RunTransfer(const TransferSpec& spec);
-    bool TransferSteps(const TransferSpec& spec, bool& finalPending);
+    bool RunTransfer(const TransferPlan& plan);
+    bool TransferSteps(const TransferPlan& plan, bool& finalPending);
     // Creates the data connection and sends PASV or PORT; handled is set
     // when a failing reply was handled by OnFailure.
-    void OpenDataConnection(const TransferSpec& spec, bool& handled);
+    void OpenDataConnection(const TransferPlan& plan, bool& handled);
     // Waits for the server to connect to the PORT listener, up to TimeOut.
     AcceptOutcome AcceptDataConnection();
     // The failure rule for a transfer's reply; Nlist raises at once.
-    void FailTransfer(const TransferSpec& spec, const std::string& reply, bool offerUnsupported);
+    void FailTransfer(const TransferPlan& plan, const std::string& reply, bool offerUnsupported);
     void KeepDataTimerAlive();
     void FreeDataConnection();
     void RunListLoop();
     void RunNlistLoop();
     // After a cancelled or failed transfer: ABOR and the replies it brings
     // (Nlist: Flush), so that no late reply is taken for the next command's.
-    void EndInterruptedTransfer(const TransferSpec& spec, bool finalPending);
+    void EndInterruptedTransfer(const TransferPlan& plan, bool finalPending);
     void UploadWith(const std::string& verb, TCmdType type, const std::string& localFile,
                     const std::string& remoteFile);
     // Offers an escaping exception to OnFailure once more (Upload, Download).

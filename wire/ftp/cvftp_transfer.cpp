@@ -66,8 +66,8 @@ std::string ListingText(std::string line) {
 
 enum class TransferKind { List, Nlist, Download, Upload };
 
-struct TCVFTP::TransferSpec {
-    TransferSpec(TCmdType type, TransferKind kind, std::string command, std::string shown)
+struct TCVFTP::TransferPlan {
+    TransferPlan(TCmdType type, TransferKind kind, std::string command, std::string shown)
         : type(type), kind(kind), command(std::move(command)), shown(std::move(shown)) {}
 
     TCmdType type;
@@ -83,10 +83,10 @@ struct TCVFTP::TransferSpec {
     std::function<void(TRaraduder& data)> moveData;  // downloads and uploads
 };
 
-void TCVFTP::FailTransfer(const TransferSpec& spec, const std::string& reply, bool offerUnsupported) {
+void TCVFTP::FailTransfer(const TransferPlan& plan, const std::string& reply, bool offerUnsupported) {
     // Nlist offers its failures to nobody.
-    if (spec.kind == TransferKind::Nlist) throw FTPException(ReplyMessage(reply));
-    Fail(spec.type, reply, offerUnsupported);
+    if (plan.kind == TransferKind::Nlist) throw FTPException(ReplyMessage(reply));
+    Fail(plan.type, reply, offerUnsupported);
 }
 
 void TCVFTP::FreeDataConnection() {
@@ -105,11 +105,11 @@ void TCVFTP::KeepDataTimerAlive() {
     dataTimerStart_ = now;
 }
 
-void TCVFTP::OpenDataConnection(const TransferSpec& spec, bool& handled) {
+void TCVFTP::OpenDataConnection(const TransferPlan& plan, bool& handled) {
     handled = false;
     data_ = new TRaraduder(this);
     data_->TimeOut = TimeOut;
-    if (spec.kind == TransferKind::Upload)
+    if (plan.kind == TransferKind::Upload)
         data_->OnPacketSent = [this](TComponent* sender) {
             KeepDataTimerAlive();
             if (OnPacketSent) OnPacketSent(sender);
@@ -119,10 +119,10 @@ void TCVFTP::OpenDataConnection(const TransferSpec& spec, bool& handled) {
             KeepDataTimerAlive();
             if (OnPacketRecvd) OnPacketRecvd(sender);
         };
-    if (Passive && !spec.alwaysActive) {
+    if (Passive && !plan.alwaysActive) {
         const std::string reply = Command("PASV", "PASV");
         if (Fails(reply, 500, 599)) {
-            FailTransfer(spec, reply, false);
+            FailTransfer(plan, reply, false);
             handled = true;
             return;
         }
@@ -145,7 +145,7 @@ void TCVFTP::OpenDataConnection(const TransferSpec& spec, bool& handled) {
     const std::string command = "PORT " + GetLocalAddress() + portText;
     const std::string reply = Command(command, command);
     if (Fails(reply, 301, 599)) {
-        FailTransfer(spec, reply, false);
+        FailTransfer(plan, reply, false);
         handled = true;
     }
 }
@@ -201,27 +201,27 @@ void TCVFTP::RunNlistLoop() {
     } while ((data_->Connected && !DataAvailable()) || data_->DataAvailable());
 }
 
-bool TCVFTP::TransferSteps(const TransferSpec& spec, bool& finalPending) {
+bool TCVFTP::TransferSteps(const TransferPlan& plan, bool& finalPending) {
     bool handled = false;
-    OpenDataConnection(spec, handled);
+    OpenDataConnection(plan, handled);
     if (handled) return false;
 
-    if (!spec.restart.empty()) {
-        ReportCommand(spec.shown);
-        const std::string reply = Command(spec.restart, "");
+    if (!plan.restart.empty()) {
+        ReportCommand(plan.shown);
+        const std::string reply = Command(plan.restart, "");
         // Without a restart the server would send or store from the start of
         // the file, and the result would silently be wrong.
         if (LeadingReplyNumber(reply) != 350) {
-            FailTransfer(spec, reply, false);
+            FailTransfer(plan, reply, false);
             return false;
         }
     }
-    const std::string shown = spec.restart.empty() ? spec.shown : "";
-    if (spec.bytesFromReply) BytesTotal = 0;
+    const std::string shown = plan.restart.empty() ? plan.shown : "";
+    if (plan.bytesFromReply) BytesTotal = 0;
     const std::string reply =
-        spec.bytesFromReply ? CommandCountingBytes(spec.command, shown) : Command(spec.command, shown);
-    if (Fails(reply, spec.failFrom, 599)) {
-        FailTransfer(spec, reply, spec.offerUnsupported);
+        plan.bytesFromReply ? CommandCountingBytes(plan.command, shown) : Command(plan.command, shown);
+    if (Fails(reply, plan.failFrom, 599)) {
+        FailTransfer(plan, reply, plan.offerUnsupported);
         return false;
     }
     const int number = LeadingReplyNumber(reply);
@@ -230,7 +230,7 @@ bool TCVFTP::TransferSteps(const TransferSpec& spec, bool& finalPending) {
     finalPending = !completed;
 
     bool moveData = !completed;
-    if (moveData && !(Passive && !spec.alwaysActive)) {
+    if (moveData && !(Passive && !plan.alwaysActive)) {
         switch (AcceptDataConnection()) {
         case AcceptOutcome::Accepted: break;
         case AcceptOutcome::ReplyFirst: {
@@ -238,7 +238,7 @@ bool TCVFTP::TransferSteps(const TransferSpec& spec, bool& finalPending) {
             const std::string ending = ReadReply();
             finalPending = false;
             if (Fails(ending, 400, 599)) {
-                FailTransfer(spec, ending, false);
+                FailTransfer(plan, ending, false);
                 return false;
             }
             moveData = false;
@@ -250,21 +250,21 @@ bool TCVFTP::TransferSteps(const TransferSpec& spec, bool& finalPending) {
     if (OnTransactionStart) OnTransactionStart(this);
     if (moveData && !Canceled && !TimedOut) {
         dataTimerStart_ = std::chrono::steady_clock::now();
-        switch (spec.kind) {
+        switch (plan.kind) {
         case TransferKind::List: RunListLoop(); break;
         case TransferKind::Nlist: RunNlistLoop(); break;
         case TransferKind::Download:
         case TransferKind::Upload:
             if (TimeOut > 0) data_->TimerOn();
-            spec.moveData(*data_);
+            plan.moveData(*data_);
             data_->TimerOff();
             break;
         }
     }
     if (OnTransactionStop) OnTransactionStop(this);
-    if (spec.kind == TransferKind::Upload) winsock::SetLinger(data_->Socket, false, 0);
+    if (plan.kind == TransferKind::Upload) winsock::SetLinger(data_->Socket, false, 0);
     data_->RequestCloseSocket();
-    if (spec.kind == TransferKind::Download || spec.kind == TransferKind::Nlist) {
+    if (plan.kind == TransferKind::Download || plan.kind == TransferKind::Nlist) {
         BytesTotal = data_->BytesRecvd;
         StatusMessage(1, "Empfangen " + std::to_string(BytesTotal) + " Byte");
     }
@@ -274,18 +274,18 @@ bool TCVFTP::TransferSteps(const TransferSpec& spec, bool& finalPending) {
         const std::string ending = ReadReply();
         finalPending = false;
         if (Fails(ending, 400, 599)) {
-            FailTransfer(spec, ending, false);
+            FailTransfer(plan, ending, false);
             ranToEnd = false;
         }
     }
-    if (spec.secondStop && OnTransactionStop) OnTransactionStop(this);
+    if (plan.secondStop && OnTransactionStop) OnTransactionStop(this);
     return ranToEnd;
 }
 
-void TCVFTP::EndInterruptedTransfer(const TransferSpec& spec, bool finalPending) {
+void TCVFTP::EndInterruptedTransfer(const TransferPlan& plan, bool finalPending) {
     const bool timedOut = TimedOut;
     try {
-        if (spec.kind == TransferKind::Nlist) {
+        if (plan.kind == TransferKind::Nlist) {
             Flush();
             return;
         }
@@ -313,21 +313,21 @@ void TCVFTP::EndInterruptedTransfer(const TransferSpec& spec, bool finalPending)
     TimedOut = timedOut;
 }
 
-bool TCVFTP::RunTransfer(const TransferSpec& spec) {
+bool TCVFTP::RunTransfer(const TransferPlan& plan) {
     if (data_ != nullptr) throw Exception(kTransferBusy);
     bool finalPending = false;
     bool ranToEnd = false;
     try {
-        ranToEnd = TransferSteps(spec, finalPending);
+        ranToEnd = TransferSteps(plan, finalPending);
     } catch (...) {
         if (data_ != nullptr) TimedOut = TimedOut || data_->TimedOut;
         FreeDataConnection();
-        if (finalPending) EndInterruptedTransfer(spec, true);
+        if (finalPending) EndInterruptedTransfer(plan, true);
         throw;
     }
     FreeDataConnection();
-    if (finalPending || Canceled) EndInterruptedTransfer(spec, finalPending);
-    if (ranToEnd && OnSuccess) OnSuccess(spec.type);
+    if (finalPending || Canceled) EndInterruptedTransfer(plan, finalPending);
+    if (ranToEnd && OnSuccess) OnSuccess(plan.type);
     return ranToEnd;
 }
 
@@ -356,9 +356,9 @@ void TCVFTP::List() {
         if (!directoryList_) DetectServerType();
         if (directoryList_) directoryList_->Clear();
     }
-    TransferSpec spec{cmdList, TransferKind::List, "LIST", "LIST"};
-    spec.offerUnsupported = true;
-    RunTransfer(spec);
+    TransferPlan plan{cmdList, TransferKind::List, "LIST", "LIST"};
+    plan.offerUnsupported = true;
+    RunTransfer(plan);
 }
 
 void TCVFTP::DetectServerType() {
@@ -375,10 +375,10 @@ void TCVFTP::DetectServerType() {
 
 void TCVFTP::Nlist() {
     PrepareCommand();
-    TransferSpec spec{cmdNList, TransferKind::Nlist, "NLST", "NLST"};
-    spec.alwaysActive = true;
-    spec.bytesFromReply = true;
-    RunTransfer(spec);
+    TransferPlan plan{cmdNList, TransferKind::Nlist, "NLST", "NLST"};
+    plan.alwaysActive = true;
+    plan.bytesFromReply = true;
+    RunTransfer(plan);
 }
 
 void TCVFTP::Download(const std::string& remoteFile, const std::string& localFile) {
@@ -386,11 +386,11 @@ void TCVFTP::Download(const std::string& remoteFile, const std::string& localFil
         PrepareCommand();
         TransferLock lock(transferLock_);
         const std::string local = localFile.empty() ? LocalNameOfRemote(remoteFile) : localFile;
-        TransferSpec spec{cmdDownload, TransferKind::Download, "RETR " + remoteFile, "RETR " + remoteFile};
-        spec.bytesFromReply = true;
-        spec.secondStop = true;
-        spec.moveData = [&local](TRaraduder& data) { data.CaptureFile(local); };
-        RunTransfer(spec);
+        TransferPlan plan{cmdDownload, TransferKind::Download, "RETR " + remoteFile, "RETR " + remoteFile};
+        plan.bytesFromReply = true;
+        plan.secondStop = true;
+        plan.moveData = [&local](TRaraduder& data) { data.CaptureFile(local); };
+        RunTransfer(plan);
     });
 }
 
@@ -403,11 +403,11 @@ void TCVFTP::DownloadRestore(const std::string& remoteFile, const std::string& l
     } catch (const EStreamError&) {
         position = 0;
     }
-    TransferSpec spec{cmdDownload, TransferKind::Download, "RETR " + remoteFile, "REST RETR " + remoteFile};
-    spec.restart = "REST " + std::to_string(position);
-    spec.bytesFromReply = true;
-    spec.secondStop = true;
-    spec.moveData = [&local](TRaraduder& data) {
+    TransferPlan plan{cmdDownload, TransferKind::Download, "RETR " + remoteFile, "REST RETR " + remoteFile};
+    plan.restart = "REST " + std::to_string(position);
+    plan.bytesFromReply = true;
+    plan.secondStop = true;
+    plan.moveData = [&local](TRaraduder& data) {
         // A missing local copy is a restart from 0: make the file to append to.
         try {
             TFileStream exists(local, fmOpenWrite);
@@ -416,7 +416,7 @@ void TCVFTP::DownloadRestore(const std::string& remoteFile, const std::string& l
         }
         data.AppendFile(local);
     };
-    RunTransfer(spec);
+    RunTransfer(plan);
 }
 
 void TCVFTP::Upload(const std::string& localFile, const std::string& remoteFile) {
@@ -436,36 +436,36 @@ void TCVFTP::UploadWith(const std::string& verb, TCmdType type, const std::strin
                         const std::string& remoteFile) {
     BytesTotal = SizeOfFile(localFile);
     const std::string remote = remoteFile.empty() ? NamePartOfPath(localFile) : remoteFile;
-    TransferSpec spec{type, TransferKind::Upload, verb + " " + remote,
+    TransferPlan plan{type, TransferKind::Upload, verb + " " + remote,
                       verb + " " + (remoteFile.empty() ? localFile : remoteFile)};
-    spec.offerUnsupported = true;
-    spec.moveData = [&localFile](TRaraduder& data) { data.SendFile(localFile); };
-    RunTransfer(spec);
+    plan.offerUnsupported = true;
+    plan.moveData = [&localFile](TRaraduder& data) { data.SendFile(localFile); };
+    RunTransfer(plan);
 }
 
 void TCVFTP::UploadRestore(const std::string& localFile, const std::string& remoteFile, std::int64_t position) {
     PrepareCommand();
     BytesTotal = SizeOfFile(localFile);
     const std::string remote = remoteFile.empty() ? NamePartOfPath(localFile) : remoteFile;
-    TransferSpec spec{cmdUpload, TransferKind::Upload, "STOR " + remote, "REST " + std::to_string(position) + "STOR "};
-    spec.restart = "REST " + std::to_string(position);
-    spec.failFrom = 400;
-    spec.offerUnsupported = true;
-    spec.moveData = [&localFile, position](TRaraduder& data) {
+    TransferPlan plan{cmdUpload, TransferKind::Upload, "STOR " + remote, "REST " + std::to_string(position) + "STOR "};
+    plan.restart = "REST " + std::to_string(position);
+    plan.failFrom = 400;
+    plan.offerUnsupported = true;
+    plan.moveData = [&localFile, position](TRaraduder& data) {
         FileTailStream tail(localFile, position);
         data.SendStream(tail);
     };
-    RunTransfer(spec);
+    RunTransfer(plan);
 }
 
 void TCVFTP::UploadUnique(const std::string& localFile) {
     PrepareCommand();
     BytesTotal = SizeOfFile(localFile);
-    TransferSpec spec{cmdUpload, TransferKind::Upload, "STOU", "STOU"};
-    spec.alwaysActive = true;
-    spec.offerUnsupported = true;
-    spec.moveData = [&localFile](TRaraduder& data) { data.SendFile(localFile); };
-    RunTransfer(spec);
+    TransferPlan plan{cmdUpload, TransferKind::Upload, "STOU", "STOU"};
+    plan.alwaysActive = true;
+    plan.offerUnsupported = true;
+    plan.moveData = [&localFile](TRaraduder& data) { data.SendFile(localFile); };
+    RunTransfer(plan);
 }
 
 }  // namespace cvwire
