@@ -36,6 +36,7 @@ namespace {
 class AnswerYes final : public Dialogs {
 public:
     bool AskYesNo(QWidget*, const std::string&, const std::string&) override { return true; }
+    bool Offer(QWidget*, const std::string&, const std::string&) override { return false; }
     void Message(QWidget*, const std::string& text) override { std::cerr << text << "\n"; }
     void Error(QWidget*, const std::string& text) override { std::cerr << "Fehler: " << text << "\n"; }
 };

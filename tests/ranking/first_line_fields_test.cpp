@@ -5,13 +5,13 @@
 #include <fstream>
 
 #include "common/error.h"
-#include "temporary_folder.h"
+#include "support/temp_folder.h"
 
 namespace tempest {
 namespace {
 
 TEST(FirstLineFields, ReadsTheFirstLineUpToCrOrLf) {
-    TemporaryFolder folder;
+    testing::TempFolder folder;
     const auto file = folder.Path() / "f";
     for (const auto& [content, line] : std::vector<std::pair<std::string, std::string>>{
              {"", ""}, {"abc", "abc"}, {"a;b\r\nc", "a;b"}, {"a\rb\nc", "a"}, {"\nx", ""}}) {

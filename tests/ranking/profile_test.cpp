@@ -8,7 +8,7 @@
 #include "ranking/percent_encoding.h"
 #include "ranking/ranking_addresses.h"
 #include "ranking/upload_address.h"
-#include "temporary_folder.h"
+#include "support/temp_folder.h"
 
 namespace tempest {
 namespace {
@@ -34,7 +34,7 @@ TEST(Profile, RefusesAMissingMandatoryValueAndWritesNothing) {
     noCpu.cpu.clear();
     for (const Case& test : {Case{"nick", noNick}, Case{"email", noMail}, Case{"freq", noFreq}, Case{"cpu", noCpu}}) {
         SCOPED_TRACE(test.name);
-        TemporaryFolder folder;
+        testing::TempFolder folder;
         const ProfileFile file(folder.Path() / "te3.ini");
         EXPECT_EQ(SaveProfile(file, test.profile), ProfileSave::Incomplete);
         EXPECT_FALSE(std::filesystem::exists(file.Path()));
@@ -56,7 +56,7 @@ TEST(Profile, WritesTheKeysInOrderAndNormalisesTheHomepage) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.typedUrl);
-        TemporaryFolder folder;
+        testing::TempFolder folder;
         const ProfileFile file(folder.Path() / "te3.ini");
         file.WriteString("reg", "url", "http://old.example.test");
         Profile profile = Complete();
@@ -66,7 +66,7 @@ TEST(Profile, WritesTheKeysInOrderAndNormalisesTheHomepage) {
         EXPECT_EQ(file.ReadString("reg", "url", "?"), test.storedUrl);
         EXPECT_EQ(file.ReadString("reg", "freqoc", "?"), "1700+");
     }
-    TemporaryFolder folder;
+    testing::TempFolder folder;
     const ProfileFile file(folder.Path() / "te3.ini");
     Profile profile = Complete();
     profile.freqoc = "2400";
@@ -78,7 +78,7 @@ TEST(Profile, WritesTheKeysInOrderAndNormalisesTheHomepage) {
 }
 
 TEST(Profile, StoresControlCharactersAsBlanks) {
-    TemporaryFolder folder;
+    testing::TempFolder folder;
     const ProfileFile file(folder.Path() / "te3.ini");
     Profile profile = Complete();
     profile.nick = "Max\r\nprecord=999999\tx";
@@ -114,7 +114,7 @@ TEST(UploadAddress, EncodesEveryValueSoNoneCanSplitTheQuery) {
 }
 
 TEST(UploadAddress, ComposesTheQueryFromProfileRecordAndPassword) {
-    TemporaryFolder folder;
+    testing::TempFolder folder;
     const ProfileFile file(folder.Path() / "te3.ini");
     file.WriteString("reg", "nick", "Max Muster");
     const std::string withoutRecord = ComposeUploadAddress("https://r.test/submit.php", ReadUploadValues(file, "a+b c"));
@@ -126,7 +126,7 @@ TEST(UploadAddress, ComposesTheQueryFromProfileRecordAndPassword) {
 }
 
 TEST(RankingAddresses, TheSyncSectionOverridesEachDefault) {
-    TemporaryFolder folder;
+    testing::TempFolder folder;
     const ProfileFile file(folder.Path() / "te3.ini");
     const RankingAddresses defaults = LoadRankingAddresses(file);
     for (const std::string* address : {&defaults.base, &defaults.versionFile, &defaults.homePage}) {

@@ -14,10 +14,11 @@
 #include <thread>
 
 #include "ranking/upload_address.h"
+#include "support/ranking_service.h"
 #include "shell/ranking_ui/password_dialog.h"
 #include "shell/ranking_ui/profile_form.h"
 #include "shell/ranking_ui/upload_strip.h"
-#include "temporary_folder.h"
+#include "support/temp_folder.h"
 #include "widgets/aol_button.h"
 
 namespace tempest {
@@ -28,11 +29,6 @@ std::string Contents(const std::filesystem::path& file) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-std::string FirstLine(const std::filesystem::path& file) {
-    const std::string text = Contents(file);
-    return text.substr(0, text.find('\n'));
 }
 
 // Processes events until done() holds or ten seconds have passed.
@@ -103,7 +99,7 @@ TEST(PasswordDialog, ClosedWithoutOkGivesNoPassword) {
 }
 
 struct FormFixture {
-    TemporaryFolder folder;
+    testing::TempFolder folder;
     ProfileFile file{folder.Path() / "te3.ini"};
     std::vector<std::string> messages;
     std::vector<std::string> errors;
@@ -172,14 +168,6 @@ TEST(ProfileForm, AFailedWriteShowsTheErrorInsteadOfSuccess) {
     EXPECT_EQ(fixture.errors[0].rfind("nach ", 0), 0u);
 }
 
-// The loopback ranking service started by the test fixture.
-struct Service {
-    std::filesystem::path state = std::getenv("TEMPEST_RANKING_STATE") ? std::getenv("TEMPEST_RANKING_STATE") : "";
-    std::string Http() const { return "http://127.0.0.1:" + FirstLine(state / "http_port"); }
-    std::string Https() const { return "https://127.0.0.1:" + FirstLine(state / "https_port"); }
-    std::filesystem::path UploadLog() const { return std::filesystem::path(FirstLine(state / "root")) / "upload.log"; }
-};
-
 std::string UploadAndShow(UploadStrip& strip, const std::string& address) {
     bool finished = false;
     strip.SetFinishedHandler([&] { finished = true; });
@@ -189,9 +177,9 @@ std::string UploadAndShow(UploadStrip& strip, const std::string& address) {
 }
 
 TEST(UploadStrip, SendsTheAddressAsComposedAndShowsTheAnswer) {
-    const Service service;
+    const testing::RankingService service;
     UploadStrip strip(nullptr);
-    strip.AddCaCertificates(QSslCertificate::fromPath(QString::fromStdString((service.state / "ca.pem").string())));
+    strip.AddCaCertificates(QSslCertificate::fromPath(QString::fromStdString(service.CaFile().string())));
     UploadValues values;
     values.nick = "Max&Passwort=x";
     values.password = "a+b c#";
@@ -208,7 +196,7 @@ TEST(UploadStrip, SendsTheAddressAsComposedAndShowsTheAnswer) {
 }
 
 TEST(UploadStrip, FailuresNeverShowTheAddress) {
-    const Service service;
+    const testing::RankingService service;
     UploadStrip strip(nullptr);
     struct Case {
         std::string address;

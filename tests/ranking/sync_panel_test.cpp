@@ -10,10 +10,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/ranking_service.h"
 #include "scripted_server.h"
 #include "shell/ranking_ui/copy_animation.h"
 #include "shell/ranking_ui/upload_strip.h"
-#include "temporary_folder.h"
+#include "support/temp_folder.h"
 #include "widgets/aol_button.h"
 
 namespace tempest {
@@ -21,16 +22,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string FirstLine(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::string line;
-    std::getline(in, line);
-    return line;
-}
-
 // The window around the panel, recording what the run asks of it.
 struct WindowFixture {
-    TemporaryFolder folder;
+    testing::TempFolder folder;
     ProfileFile file{folder.Path() / "te3.ini"};
     std::vector<std::string> calls;
     std::function<void()> whileAsking = [] {};
@@ -69,10 +63,7 @@ struct WindowFixture {
     }
 };
 
-std::string Service() {
-    const char* state = std::getenv("TEMPEST_RANKING_STATE");
-    return "http://127.0.0.1:" + FirstLine(std::filesystem::path(state ? state : "") / "http_port") + "/r/";
-}
+std::string Service() { return testing::RankingService().Http() + "/r/"; }
 
 TEST(SyncPanel, RunsTheSynchronisationAndSendsTheUploadInTheBackground) {
     WindowFixture window(Service());

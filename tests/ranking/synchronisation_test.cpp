@@ -8,8 +8,9 @@
 #include <sstream>
 #include <thread>
 
+#include "support/ranking_service.h"
 #include "scripted_server.h"
-#include "temporary_folder.h"
+#include "support/temp_folder.h"
 
 namespace tempest {
 namespace {
@@ -22,31 +23,6 @@ std::string Contents(const std::filesystem::path& file) {
     text << in.rdbuf();
     return text.str();
 }
-
-// The loopback ranking service started by the test fixture.
-struct Service {
-    std::filesystem::path state = std::getenv("TEMPEST_RANKING_STATE") ? std::getenv("TEMPEST_RANKING_STATE") : "";
-    std::string Port(const char* name) const { return Contents(state / name).substr(0, Contents(state / name).find('\n')); }
-    std::string Http() const { return "http://127.0.0.1:" + Port("http_port"); }
-    std::string Https() const { return "https://127.0.0.1:" + Port("https_port"); }
-    std::string CaFile() const { return (state / "ca.pem").string(); }
-    std::filesystem::path UploadLog() const {
-        return std::filesystem::path(Contents(state / "root").substr(0, Contents(state / "root").find('\n'))) / "upload.log";
-    }
-    std::size_t UploadLogSize() const { return Contents(UploadLog()).size(); }
-    // Whether the line arrives in the upload log after
-    // `offset` (nginx logs after answering, and other tests share the log).
-    bool UploadLogged(std::size_t offset, const std::string& expected) const {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        do {
-            std::istringstream lines(Contents(UploadLog()).substr(std::min(offset, Contents(UploadLog()).size())));
-            for (std::string line; std::getline(lines, line);)
-                if (line == expected) return true;
-            std::this_thread::sleep_for(20ms);
-        } while (std::chrono::steady_clock::now() < deadline);
-        return false;
-    }
-};
 
 net::HttpClientOptions Options(const std::string& caFile = "") {
     net::HttpClientOptions options;
@@ -91,7 +67,7 @@ public:
 
 // te3.ini in a folder of its own, pointed at a service base.
 struct Records {
-    TemporaryFolder folder;
+    testing::TempFolder folder;
     ProfileFile file{folder.Path() / "te3.ini"};
 
     explicit Records(const std::string& base, const std::string& versionBase = "") {
@@ -123,13 +99,13 @@ std::string Synchronised(RecordingView& view, net::HttpClient& client, const Rec
 const char* const kRankings = "1;Max;AMD Athlon XP;1800;10532;2004\r\n2;Erika;Intel Core;3000;9000;2005\r\n";
 
 TEST(Synchronisation, ExchangesEverythingWithTheService) {
-    const Service service;
+    const testing::RankingService service;
     struct Case {
         const char* name;
         std::string base;
         std::string caFile;
     };
-    for (const Case& test : {Case{"http", service.Http() + "/r/", ""}, Case{"https", service.Https() + "/r/", service.CaFile()}}) {
+    for (const Case& test : {Case{"http", service.Http() + "/r/", ""}, Case{"https", service.Https() + "/r/", service.CaFile().string()}}) {
         SCOPED_TRACE(test.name);
         Records records(test.base);
         const std::size_t logged = service.UploadLogSize();
@@ -161,7 +137,7 @@ TEST(Synchronisation, ExchangesEverythingWithTheService) {
 }
 
 TEST(Synchronisation, OffersANewerVersionAndOpensTheDownloadPageOnYes) {
-    const Service service;
+    const testing::RankingService service;
     for (const bool yes : {false, true}) {
         Records records(service.Http() + "/new/");
         RecordingView view;
@@ -177,7 +153,7 @@ TEST(Synchronisation, OffersANewerVersionAndOpensTheDownloadPageOnYes) {
 }
 
 TEST(Synchronisation, ANicknameCannotInjectAField) {
-    const Service service;
+    const testing::RankingService service;
     Records records(service.Http() + "/r/");
     records.file.WriteString("reg", "nick", "Max&Passwort=x");
     const std::size_t logged = service.UploadLogSize();
@@ -192,7 +168,7 @@ TEST(Synchronisation, ANicknameCannotInjectAField) {
 }
 
 TEST(Synchronisation, ADialogClosedWithoutPasswordSkipsTheUploadOnly) {
-    const Service service;
+    const testing::RankingService service;
     Records records(service.Http() + "/r/");
     RecordingView view;
     view.password.reset();
@@ -205,7 +181,7 @@ TEST(Synchronisation, ADialogClosedWithoutPasswordSkipsTheUploadOnly) {
 }
 
 TEST(Synchronisation, AFailureEndsItAndKeepsTheLastGoodFiles) {
-    const Service service;
+    const testing::RankingService service;
     struct Case {
         const char* name;
         std::string base;

@@ -34,6 +34,9 @@ public:
         answers.pop_front();
         return answer;
     }
+    bool Offer(QWidget* parent, const std::string& caption, const std::string& text) override {
+        return AskYesNo(parent, caption, text);
+    }
     void Message(QWidget* parent, const std::string& text) override {
         messages.push_back(text);
         if (real) real->Message(parent, text);

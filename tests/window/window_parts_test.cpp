@@ -92,6 +92,7 @@ TEST(ErrorBoxText, AppendsAFullStopAfterCharactersSortingAfterIt) {
 TEST(ErrorReporter, ShowsOneBoxAtATime) {
     struct NestingDialogs final : Dialogs {
         bool AskYesNo(QWidget*, const std::string&, const std::string&) override { return false; }
+        bool Offer(QWidget*, const std::string&, const std::string&) override { return false; }
         void Message(QWidget*, const std::string&) override {}
         void Error(QWidget*, const std::string& text) override {
             shown.push_back(text);

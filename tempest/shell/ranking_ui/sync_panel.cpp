@@ -24,7 +24,7 @@ public:
 
     void SetStatus(const std::string& text) override { panel_.window_.setStatus(text); }
     void EnterBusyState() override { panel_.window_.enterBusyState(); }
-    void ClearLog() override { panel_.log_->clear(); }
+    void ClearLog() override { panel_.ClearLog(); }
     void Log(const std::string& line) override {
         panel_.log_->addItem(QString::fromStdString(line));
         panel_.log_->scrollToBottom();
@@ -76,6 +76,8 @@ SyncPanel::SyncPanel(QWidget* parent, SyncWindow window, net::HttpClientOptions 
 }
 
 SyncPanel::~SyncPanel() = default;
+
+void SyncPanel::ClearLog() { log_->clear(); }
 
 void SyncPanel::KeepResponsive() {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

@@ -41,6 +41,7 @@ public:
     // AOLButton6Click.
     void Run();
     bool Running() const { return running_; }
+    void ClearLog();
     // The window is closing: end a run cleanly.
     void Abandon() { abandoned_ = true; }
 

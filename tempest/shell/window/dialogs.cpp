@@ -19,10 +19,16 @@ QString WithLineBreaks(const std::string& text) {
 // underneath the box.
 void MakeModal(QMessageBox& box) { box.setWindowModality(Qt::ApplicationModal); }
 
+bool AnsweredYes(std::unique_ptr<QMessageBox> box) {
+    box->exec();
+    return box->clickedButton() == box->defaultButton();
+}
+
 }  // namespace
 
-std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget* parent, const std::string& caption, const std::string& text) {
-    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, QString::fromStdString(caption),
+std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget* parent, const std::string& caption, const std::string& text,
+                                             QMessageBox::Icon icon) {
+    auto box = std::make_unique<QMessageBox>(icon, QString::fromStdString(caption),
                                              WithLineBreaks(text), QMessageBox::NoButton, parent);
     QPushButton* yes = box->addButton("Ja", QMessageBox::YesRole);
     QPushButton* no = box->addButton("Nein", QMessageBox::NoRole);
@@ -40,9 +46,11 @@ std::unique_ptr<QMessageBox> MakeOkBox(QWidget* parent, QMessageBox::Icon icon, 
 }
 
 bool MessageBoxDialogs::AskYesNo(QWidget* parent, const std::string& caption, const std::string& text) {
-    const std::unique_ptr<QMessageBox> box = MakeQuestionBox(parent, caption, text);
-    box->exec();
-    return box->clickedButton() == box->defaultButton();
+    return AnsweredYes(MakeQuestionBox(parent, caption, text));
+}
+
+bool MessageBoxDialogs::Offer(QWidget* parent, const std::string& caption, const std::string& text) {
+    return AnsweredYes(MakeQuestionBox(parent, caption, text, QMessageBox::Information));
 }
 
 void MessageBoxDialogs::Message(QWidget* parent, const std::string& text) {

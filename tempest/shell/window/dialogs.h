@@ -15,6 +15,8 @@ public:
     virtual ~Dialogs() = default;
     // A question with Ja and Nein; true only for Ja.
     virtual bool AskYesNo(QWidget* parent, const std::string& caption, const std::string& text) = 0;
+    // An offer: the same box with the information icon.
+    virtual bool Offer(QWidget* parent, const std::string& caption, const std::string& text) = 0;
     // A plain message with one OK, captioned "Tempest III".
     virtual void Message(QWidget* parent, const std::string& text) = 0;
     // The error box: stop icon, one OK, captioned "Tempest III".
@@ -25,13 +27,15 @@ public:
 class MessageBoxDialogs final : public Dialogs {
 public:
     bool AskYesNo(QWidget* parent, const std::string& caption, const std::string& text) override;
+    bool Offer(QWidget* parent, const std::string& caption, const std::string& text) override;
     void Message(QWidget* parent, const std::string& text) override;
     void Error(QWidget* parent, const std::string& text) override;
 };
 
-// The question box: question icon, "Ja" (the default) and "Nein" (also Esc
-// and closing); each carriage return of text is a line break.
-std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget* parent, const std::string& caption, const std::string& text);
+// The question box: "Ja" (the default) and "Nein" (also Esc and closing);
+// each carriage return of text is a line break.
+std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget* parent, const std::string& caption, const std::string& text,
+                                             QMessageBox::Icon icon = QMessageBox::Question);
 
 // A box with one "OK" and the caption "Tempest III".
 std::unique_ptr<QMessageBox> MakeOkBox(QWidget* parent, QMessageBox::Icon icon, const std::string& text);

@@ -11,7 +11,12 @@
 #include <QScreen>
 
 #include "engine/clock.h"
+#include "ranking/ranking_addresses.h"
+#include "ranking/synchronisation.h"
 #include "records/records.h"
+#include "shell/ranking_ui/password_dialog.h"
+#include "shell/ranking_ui/profile_form.h"
+#include "shell/ranking_ui/sync_panel.h"
 #include "shell/version.h"
 #include "shell/window/dialogs.h"
 #include "shell/window/fonts.h"
@@ -47,6 +52,7 @@ constexpr QRect kLogo(0, 0, 483, 89);
 constexpr QRect kPageArea(0, 89, 483, 310);
 constexpr int kColumnLeft = 489;
 constexpr int kColumnWidth = 140;
+constexpr QPoint kRankingFormPlace(20, 4);
 
 std::size_t PageIndex(Page page) { return std::size_t(page); }
 
@@ -202,6 +208,38 @@ void TForm1::BuildPages() {
     meter4_ = std::make_unique<MeterControl>(wavetak_->LEDMeter4(), presenter_);
     gauge1_ = std::make_unique<GaugeControl>(wavetak_->Gauge1(), presenter_);
     meterControls_ = std::make_unique<LiveMeterControls>(*ledMeter1_, *sysinfo_, errors_);
+    BuildRankingParts();
+}
+
+// The profile form, the synchronisation and the password dialog live as long
+// as the window; the synchronisation reads the te3.ini in use when it starts
+// and puts its downloads beside it.
+void TForm1::BuildRankingParts() {
+    profileForm_ = new ProfileForm(
+        pages_[PageIndex(Page::reg)], ProfileFile(setup_.recordsFile),
+        [this](const std::string& text) { setup_.dialogs->Message(this, text); },
+        [this](const std::string& text) { errors_.Show(text); });
+    profileForm_->move(kRankingFormPlace);
+    form2_ = new TForm2(this, [this](const std::string& text) { setup_.dialogs->Message(form2_, text); });
+
+    SyncWindow window;
+    window.setStatus = [this](const std::string& text) { label3_->SetText(text); };
+    window.enterBusyState = [this] { EnterBusyState(); };
+    window.leaveBusyState = [this] { SynchronisationEnded(); };
+    window.showWorldRecord = [this](const std::string& text) { label10_->SetText(text); };
+    window.askPassword = [this] { return form2_->Ask(); };
+    // The box has no owner window, like the question it stands for.
+    window.offerUpdate = [this](const std::string& text) { return setup_.dialogs->Offer(nullptr, "Update", text); };
+    window.openLink = [](const std::string& address) { OpenLink(QString::fromStdString(address)); };
+    window.showError = [this](const std::string& text) { errors_.Show(text); };
+    window.setup = [this] {
+        ProfileFile records(setup_.recordsFile);
+        RankingAddresses addresses = LoadRankingAddresses(records);
+        return SynchronisationSetup{std::move(records), setup_.recordsFile.parent_path(), std::move(addresses),
+                                    kVersionNumber};
+    };
+    syncPanel_ = new SyncPanel(pages_[PageIndex(Page::sync)], std::move(window), setup_.httpOptions);
+    syncPanel_->move(kRankingFormPlace);
 }
 
 Label& TForm1::PageLabel(int number) {
@@ -294,11 +332,7 @@ void TForm1::RunSuite(Run&& run) {
     try {
         run();
     } catch (const RunAbandoned&) {
-        busy_ = false;
-        timer1_.stop();
-        timer2_.SetEnabled(false);
-        timer3_.SetEnabled(false);
-        QCoreApplication::quit();
+        EndAfterClose();
     } catch (...) {
         errors_.ShowCurrentException();
         if (busy_) errors_.Guarded([this] { LeaveBusyState(); });
@@ -345,12 +379,32 @@ void TForm1::Label12Click() {
 void TForm1::AOLButton1Click() {
     progressBar1_->SetPosition(0);
     progressBar2_->SetPosition(0);
+    profileForm_->Load();
     ShowPage(Page::reg);
 }
 
 void TForm1::AOLButton3Click() {
     ResetStatus("Bereit");
+    syncPanel_->ClearLog();
     ShowPage(Page::sync);
+}
+
+// After a synchronisation the buttons come back, unless the user closed the
+// window during it.
+void TForm1::SynchronisationEnded() {
+    if (abandon_) {
+        EndAfterClose();
+    } else {
+        LeaveBusyState();
+    }
+}
+
+void TForm1::EndAfterClose() {
+    busy_ = false;
+    timer1_.stop();
+    timer2_.SetEnabled(false);
+    timer3_.SetEnabled(false);
+    QCoreApplication::quit();
 }
 
 void TForm1::Image1Click() {
@@ -397,6 +451,7 @@ void TForm1::paintEvent(QPaintEvent* event) {
 void TForm1::closeEvent(QCloseEvent* event) {
     if (busy_) {
         abandon_ = true;
+        syncPanel_->Abandon();
         hide();
         event->ignore();
         return;

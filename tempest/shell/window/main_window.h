@@ -14,6 +14,7 @@
 #include "engine/suite_context.h"
 #include "engine/system_suite.h"
 #include "engine/test_view.h"
+#include "net/http_client.h"
 #include "shell/window/error_reporter.h"
 #include "shell/window/frame_presenter.h"
 #include "shell/window/window_controls.h"
@@ -33,6 +34,9 @@ class LoopsPage;
 class MatixPage;
 class PagePanel;
 class PrimePage;
+class ProfileForm;
+class SyncPanel;
+class TForm2;
 class ResultsPage;
 class SortsPage;
 class FitePage;
@@ -57,6 +61,7 @@ struct WindowSetup {
     std::optional<sysinfo::SystemInfoPageSources> pageSources;      // the live ones when empty
     std::function<std::int64_t(sysinfo::MemoryKind)> memoryMB;      // the live figures when empty
     StepObserver* observer = nullptr;                     // told each step's time
+    net::HttpClientOptions httpOptions;                   // the synchronisation's time-outs
 };
 
 // TForm1, the main window: the logo, the live meters, six buttons, the status
@@ -115,6 +120,9 @@ public:
     PagePanel& PagePanelOf(Page page) const;
     AboutPage& About() const { return *about_; }
     SystemInfoPage& SysInfo() const { return *sysinfo_; }
+    ProfileForm& Profile() const { return *profileForm_; }
+    SyncPanel& Sync() const { return *syncPanel_; }
+    TForm2& Form2() const { return *form2_; }
     TAOLButton& Button(int number) const;  // 1 to 5 and 8
     QLabel& Image1() const { return *image1_; }
     TLEDDisplay& LEDDisplay1() const { return *ledDisplay1_; }
@@ -136,6 +144,9 @@ private:
     void BuildButtons();
     void BuildStatusAndRecords();
     void BuildPages();
+    void BuildRankingParts();
+    void SynchronisationEnded();
+    void EndAfterClose();
     void ShowRecords();
     void CheckRecordPair();
     void ResetStatus(const char* status);
@@ -171,6 +182,9 @@ private:
     PrimePage* prime_ = nullptr;
     MatixPage* matix_ = nullptr;
     WaveTakPage* wavetak_ = nullptr;
+    ProfileForm* profileForm_ = nullptr;
+    SyncPanel* syncPanel_ = nullptr;
+    TForm2* form2_ = nullptr;
     std::unique_ptr<MeterControl> meter2_, meter3_, meter4_;
     std::unique_ptr<GaugeControl> gauge1_;
 
