@@ -187,6 +187,14 @@ int main(int argc, char** argv) {
         log.Print("Systemtest", platform.constData());
         if (!shots.empty()) Shot(shots / "system-wavetak.png");
     }
+    if (!shots.empty()) {
+        window.AOLButton1Click();
+        Settle(300);
+        Shot(shots / "profile.png");
+        window.AOLButton3Click();
+        Settle(300);
+        Shot(shots / "sync.png");
+    }
     Settle(stayMs);
     std::filesystem::remove_all(folder);
     return 0;

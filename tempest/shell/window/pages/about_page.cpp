@@ -24,11 +24,12 @@ struct Credit {
 };
 
 // The free software the program is built with.
-constexpr std::array<Credit, 8> kCredits{{
+constexpr std::array<Credit, 9> kCredits{{
     {"Qt - Fenster und Grafik", "https://www.qt.io/"},
     {"GCC - Compiler", "https://gcc.gnu.org/"},
     {"CMake - Build-System", "https://cmake.org/"},
     {"libjpeg-turbo - JPEG-Bilder", "https://libjpeg-turbo.org/"},
+    {"OpenSSL - verschlüsselte Verbindungen", "https://www.openssl.org/"},
     {"GoogleTest - Tests", "https://github.com/google/googletest"},
     {"Google Benchmark - Messungen", "https://github.com/google/benchmark"},
     {"Debian - Betriebssystem", "https://www.debian.org/"},
