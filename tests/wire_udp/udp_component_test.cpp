@@ -2,16 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <chrono>
-#include <condition_variable>
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <mutex>
-#include <netinet/in.h>
 #include <optional>
 #include <poll.h>
 #include <string>
@@ -20,6 +13,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "deadline.h"
+#include "fixture_state.h"
+#include "gated_resolver.h"
+#include "loopback_peer.h"
 #include "rtl/application.h"
 #include "socket/thread_timer.h"
 
@@ -28,40 +25,19 @@ using namespace cvwire;
 namespace {
 
 // The port of the socat echo server the CTest fixture started (0 when absent).
-int UdpEchoPort() {
-    const char* state = std::getenv("CVWIRE_UDP_ECHO_STATE");
-    if (state == nullptr) return 0;
-    std::ifstream file(std::string(state) + "/port");
-    int port = 0;
-    file >> port;
-    return port;
-}
-
-sockaddr_in Loopback(int port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<std::uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return a;
-}
+int UdpEchoPort() { return FixturePort("CVWIRE_UDP_ECHO_STATE"); }
 
 // A plain datagram socket on 127.0.0.1 that the tests send from and receive on.
 class DatagramPeer {
 public:
-    DatagramPeer() : fd_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_in a = Loopback(0);
-        socklen_t length = sizeof a;
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &length);
-        port_ = ntohs(a.sin_port);
-    }
+    DatagramPeer() : fd_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)), port_(BindToLoopback(fd_)) {}
     ~DatagramPeer() { ::close(fd_); }
     DatagramPeer(const DatagramPeer&) = delete;
     DatagramPeer& operator=(const DatagramPeer&) = delete;
 
     int Port() const { return port_; }
     void SendTo(int port, const std::string& bytes) {
-        const sockaddr_in to = Loopback(port);
+        const sockaddr_in to = LoopbackAddress(port);
         ::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
     }
     std::optional<std::string> Receive(int deadlineMs = 5000) {
@@ -76,18 +52,8 @@ public:
 
 private:
     int fd_;
-    int port_ = 0;
+    int port_;
 };
-
-// Pumps this thread's messages until done or the deadline; false on the deadline.
-bool PumpUntil(const std::function<bool()>& done, int deadlineMs = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        Application().ProcessMessages();
-    }
-    return true;
-}
 
 // What OnDataReceived reported, with the bytes ReadBuffer gave inside the handler.
 struct Arrival {
@@ -131,55 +97,6 @@ std::string RaisedBy(const std::function<void()>& action) {
     }
     return "(nothing raised)";
 }
-
-// Names that resolve only once the test opens them (or after ten seconds, so
-// nothing hangs); installed for its lifetime, in place of the offline table.
-class GatedResolver {
-public:
-    explicit GatedResolver(std::map<std::string, std::string> names) : state_(std::make_shared<State>()) {
-        for (const auto& [name, address] : names) state_->gates[name] = Gate{inet_addr(address.c_str())};
-        previous_ = winsock::SetHostResolver([state = state_](const std::string& name, std::vector<std::uint32_t>& out) {
-            std::unique_lock lock(state->mutex);
-            auto it = state->gates.find(name);
-            if (it == state->gates.end()) return winsock::WSAHOST_NOT_FOUND;
-            state->changed.wait_for(lock, std::chrono::seconds(10), [&] { return it->second.open; });
-            it->second.answered = true;
-            state->changed.notify_all();
-            out.push_back(it->second.address);
-            return 0;
-        });
-    }
-    ~GatedResolver() {
-        for (const auto& entry : state_->gates) Open(entry.first);
-        winsock::SetHostResolver(previous_);
-    }
-    GatedResolver(const GatedResolver&) = delete;
-    GatedResolver& operator=(const GatedResolver&) = delete;
-
-    void Open(const std::string& name) {
-        std::lock_guard lock(state_->mutex);
-        state_->gates[name].open = true;
-        state_->changed.notify_all();
-    }
-    bool WaitAnswered(const std::string& name) {
-        std::unique_lock lock(state_->mutex);
-        return state_->changed.wait_for(lock, std::chrono::seconds(5), [&] { return state_->gates[name].answered; });
-    }
-
-private:
-    struct Gate {
-        std::uint32_t address = 0;
-        bool open = false;
-        bool answered = false;
-    };
-    struct State {
-        std::mutex mutex;
-        std::condition_variable changed;
-        std::map<std::string, Gate> gates;
-    };
-    std::shared_ptr<State> state_;
-    winsock::THostResolver previous_;
-};
 
 // Runs action once, after delayMs, from this thread's pump.
 class Later {
