@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "rtl/notify_event.h"
+#include "socket/raraduder.h"
+
+namespace cvwire {
+
+// Connects client while busy is set and runs the protocol's opening (greeting,
+// login). A failed opening closes the session through the client's own
+// Disconnect, whose failure gives way to the opening's, and the opening's
+// failure propagates. onConnect fires once the busy flag is back.
+void OpenMailSession(TRaraduder& client, bool& busy, const std::function<void()>& opening,
+                     const TNotifyEvent& onConnect);
+
+// The next line of a multi-line answer. Raises Exception "Nicht verbunden"
+// when the server went away, so an answer cut short never passes as complete.
+std::string ReadAnswerLine(TRaraduder& client);
+
+}  // namespace cvwire
