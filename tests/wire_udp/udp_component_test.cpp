@@ -87,6 +87,12 @@ struct Udp {
     int sent = 0;
 };
 
+// A component whose datagrams go to a plain socket the test reads.
+struct UdpToPeer : Udp {
+    UdpToPeer() { udp.RemotePort = receiver.Port(); }
+    DatagramPeer receiver;
+};
+
 std::string RaisedBy(const std::function<void()>& action) {
     try {
         action();
@@ -266,9 +272,7 @@ TEST(UdpComponent, OffersAnEmptyStreamToItsHandlerOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Udp u;
-        DatagramPeer receiver;
-        u.udp.RemotePort = receiver.Port();
+        UdpToPeer u;
         int offers = 0;
         if (c.handlerSet)
             u.udp.OnStreamInvalid = [&](bool& handled, TStream& stream) {
@@ -280,7 +284,7 @@ TEST(UdpComponent, OffersAnEmptyStreamToItsHandlerOnce) {
         EXPECT_EQ(RaisedBy([&] { u.udp.SendStream(empty); }), c.raised);
         EXPECT_EQ(offers, c.offers);
         if (c.raised == "(nothing raised)") {
-            EXPECT_EQ(receiver.Receive(), "filled");
+            EXPECT_EQ(u.receiver.Receive(), "filled");
             EXPECT_EQ(u.sent, 1);
         } else {
             EXPECT_EQ(u.sent, 0);
@@ -307,9 +311,7 @@ TEST(UdpComponent, OffersAnEmptyBufferToItsHandlerOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Udp u;
-        DatagramPeer receiver;
-        u.udp.RemotePort = receiver.Port();
+        UdpToPeer u;
         int offers = 0;
         if (c.handlerSet)
             u.udp.OnBufferInvalid = [&](bool& handled, std::span<char>& buffer, int& length) {
@@ -324,7 +326,7 @@ TEST(UdpComponent, OffersAnEmptyBufferToItsHandlerOnce) {
         EXPECT_EQ(RaisedBy([&] { u.udp.SendBuffer(original, c.length); }), c.raised);
         EXPECT_EQ(offers, c.offers);
         if (c.raised == "(nothing raised)") {
-            EXPECT_EQ(receiver.Receive(), "replace");
+            EXPECT_EQ(u.receiver.Receive(), "replace");
         }
     }
 }
@@ -345,9 +347,7 @@ TEST(UdpComponent, ResolvesTheRemoteHostOrRefusesIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Udp u;
-        DatagramPeer receiver;
-        u.udp.RemotePort = receiver.Port();
+        UdpToPeer u;
         u.udp.RemoteHost = c.host;
         int offers = 0;
         if (!c.fixedHost.empty())
@@ -360,7 +360,7 @@ TEST(UdpComponent, ResolvesTheRemoteHostOrRefusesIt) {
         EXPECT_EQ(RaisedBy([&] { u.udp.SendStream(out); }), c.raised);
         EXPECT_EQ(offers, c.fixedHost.empty() ? 0 : 1);
         if (c.raised == "(nothing raised)") {
-            EXPECT_EQ(receiver.Receive(), "hello");
+            EXPECT_EQ(u.receiver.Receive(), "hello");
         }
     }
 }
@@ -404,9 +404,7 @@ TEST(UdpComponent, OffersAFailedLookupToItsHandlerOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Udp u;
-        DatagramPeer receiver;
-        u.udp.RemotePort = receiver.Port();
+        UdpToPeer u;
         u.udp.RemoteHost = "no.such.host.invalid";
         int offers = 0;
         if (c.handlerSet)
@@ -424,9 +422,7 @@ TEST(UdpComponent, OffersAFailedLookupToItsHandlerOnce) {
 
 TEST(UdpComponent, LookupAbortedStopsALookupAndItsLateAnswerIsIgnored) {
     GatedResolver resolver({{"slow.test", "127.0.0.2"}, {"next.test", "127.0.0.1"}});
-    Udp u;
-    DatagramPeer receiver;
-    u.udp.RemotePort = receiver.Port();
+    UdpToPeer u;
     u.udp.RemoteHost = "slow.test";
     TMemoryStream out = StreamOf("late");
     {
@@ -444,7 +440,7 @@ TEST(UdpComponent, LookupAbortedStopsALookupAndItsLateAnswerIsIgnored) {
     });
     Later answerNext(300, [&] { resolver.Open("next.test"); });
     EXPECT_EQ(RaisedBy([&] { u.udp.SendStream(out); }), "(nothing raised)");
-    EXPECT_EQ(receiver.Receive(), "late");
+    EXPECT_EQ(u.receiver.Receive(), "late");
 }
 
 TEST(UdpComponent, ASocketThatCannotBeMadeFailsTheConstruction) {

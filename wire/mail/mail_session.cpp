@@ -25,6 +25,24 @@ void OpenMailSession(TRaraduder& client, bool& busy, const std::function<void()>
     if (onConnect) onConnect(&client);
 }
 
+std::optional<std::string> EndMailSession(TRaraduder& client,
+                                          const std::function<void(std::string&)>& completeReply) {
+    if (!client.Connected) {
+        client.TRaraduder::Disconnect();
+        return std::nullopt;
+    }
+    std::string reply;
+    try {
+        reply = client.Transaction("QUIT");
+        if (completeReply) completeReply(reply);
+    } catch (...) {
+        client.TRaraduder::Disconnect();
+        throw;
+    }
+    client.TRaraduder::Disconnect();
+    return reply;
+}
+
 std::string ReadAnswerLine(TRaraduder& client) {
     std::string line = client.ReadLn();
     if (line.empty()) throw Exception(kNotConnectedText);

@@ -103,19 +103,7 @@ void TCVPOP3::Login() {
 }
 
 void TCVPOP3::Disconnect() {
-    if (!Connected) {
-        TRaraduder::Disconnect();
-        return;
-    }
-    std::string reply;
-    try {
-        reply = Transaction("QUIT");
-    } catch (...) {
-        TRaraduder::Disconnect();
-        throw;
-    }
-    TRaraduder::Disconnect();
-    RequirePositiveReply(reply);
+    if (const auto reply = EndMailSession(*this)) RequirePositiveReply(*reply);
 }
 
 void TCVPOP3::Abort() {

@@ -57,20 +57,8 @@ void TCVSMTP::Connect() {
 
 void TCVSMTP::Disconnect() {
     Canceled = false;
-    if (!Connected) {
-        TRaraduder::Disconnect();
-        return;
-    }
-    std::string reply;
-    try {
-        reply = Transaction("QUIT");
-        ReadExtraLines(reply);
-    } catch (...) {
-        TRaraduder::Disconnect();
-        throw;
-    }
-    TRaraduder::Disconnect();
-    if (RequireReplyNumber(reply) > 339) throw Exception(WithoutLineEnd(reply));
+    const auto reply = EndMailSession(*this, [this](std::string& first) { ReadExtraLines(first); });
+    if (reply && RequireReplyNumber(*reply) > 339) throw Exception(WithoutLineEnd(*reply));
 }
 
 void TCVSMTP::Abort() { TRaraduder::Abort(); }
