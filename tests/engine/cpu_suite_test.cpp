@@ -15,9 +15,6 @@
 namespace tempest {
 namespace {
 
-using testing::CountingPump;
-using testing::ScriptedClock;
-using testing::TempFolder;
 using testing::SpyView;
 
 // What the view and the data looked like at one time-of-day reading.
@@ -43,19 +40,13 @@ protected:
                                   r.view.table.cells.size(), r.data.SortArray, r.view.paintBox1.Pixels()});
         };
         r.view.separator = ',';
-        CpuSuite test({r.view, r.data, r.clock, r.pump, r.recordsFile});
+        CpuSuite test(r.Context());
         r.ran = test.Run();
         r.times = test.StepTimes();
     }
     static void TearDownTestSuite() { delete run_; }
 
-    struct Result {
-        SpyView view;
-        BenchmarkData data;
-        ScriptedClock clock;
-        CountingPump pump;
-        TempFolder folder;
-        std::filesystem::path recordsFile = folder / "te3.ini";
+    struct Result : testing::SuiteWorld {
         std::vector<Reading> readings;
         bool ran = false;
         std::array<long double, kCpuSteps> times{};
@@ -147,18 +138,14 @@ TEST_F(CpuSuiteRun, NewRecordIsStoredEncoded) {
 }
 
 TEST(CpuSuiteDeclined, AnsweringNoChangesNothingButBarsAndResult) {
-    SpyView view;
+    testing::SuiteWorld world;
+    SpyView& view = world.view;
     view.answerYes = false;
     view.bar1.position = 33;
     view.bar2.position = 5;
     view.label21.text = "Dein Ergebnis: 1 teps";
     view.table.cells[{1, 3}] = "   12 ms";
-    BenchmarkData data;
-    ScriptedClock clock;
-    CountingPump pump;
-    const TempFolder folder;
-    const auto file = folder / "te3.ini";
-    CpuSuite test({view, data, clock, pump, file});
+    CpuSuite test(world.Context());
     EXPECT_FALSE(test.Run());
     EXPECT_EQ(view.bar1.position, 0);
     EXPECT_EQ(view.bar2.position, 0);
@@ -166,8 +153,8 @@ TEST(CpuSuiteDeclined, AnsweringNoChangesNothingButBarsAndResult) {
     EXPECT_EQ(view.table.cells.size(), 1u);
     EXPECT_TRUE(view.label3.history.empty());
     EXPECT_TRUE(view.pages.empty());
-    EXPECT_EQ(data.RandomState, 0u);
-    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(world.data.RandomState, 0u);
+    EXPECT_FALSE(std::filesystem::exists(world.recordsFile));
 }
 
 }  // namespace

@@ -20,14 +20,11 @@ TEST(GermanLocale, WeightCellsAreFixedTexts) {
     std::snprintf(probe, sizeof probe, "%.1f", 0.1);
     ASSERT_STREQ(probe, "0,1");
 
-    testing::SpyView view;
-    BenchmarkData data;
-    testing::ScriptedClock clock;
-    testing::CountingPump pump;
-    CpuSuite suite({view, data, clock, pump, "te3.ini"});
+    testing::SuiteWorld world;
+    CpuSuite suite(world.Context());
     suite.PrepareCpuTable();
     std::vector<std::string> weights;
-    for (int row = 1; row <= kCpuSteps; ++row) weights.push_back(view.table.cells.at({2, row}));
+    for (int row = 1; row <= kCpuSteps; ++row) weights.push_back(world.view.table.cells.at({2, row}));
     EXPECT_EQ(weights, (std::vector<std::string>{"   0.10", "   0.08", "   0.10", "   0.10", "   0.05", "   0.10",
                                                  "   0.05", "   0.05", "   0.07", "   0.05", "   0.05", "   0.20"}));
     std::setlocale(LC_ALL, "C");

@@ -10,10 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/benchmark_data.h"
 #include "engine/clock.h"
 #include "engine/pump.h"
+#include "engine/suite_context.h"
 #include "engine/surface.h"
 #include "engine/test_view.h"
+#include "support/temp_folder.h"
 
 namespace tempest::testing {
 
@@ -141,6 +144,19 @@ struct CountingPump final : Pump {
         ++calls;
         for (SpyTimer* timer : timers) timer->Fire();
     }
+};
+
+// Everything a suite runs against: the spy view, fresh data, the scripted
+// clock, the counting pump and a te3.ini in a folder of its own.
+struct SuiteWorld {
+    SpyView view;
+    BenchmarkData data;
+    ScriptedClock clock;
+    CountingPump pump;
+    TempFolder folder;
+    std::filesystem::path recordsFile = folder / "te3.ini";
+
+    SuiteContext Context() { return {view, data, clock, pump, recordsFile}; }
 };
 
 }  // namespace tempest::testing

@@ -17,8 +17,6 @@
 namespace tempest {
 namespace {
 
-using testing::CountingPump;
-using testing::ScriptedClock;
 using testing::SpyBar;
 using testing::SpyGauge;
 using testing::SpyListBox;
@@ -176,12 +174,9 @@ TEST(TestAnimations, MatixFillsFiveDigitsPerListAndDrawsFromTheSharedGenerator) 
 
 // A host keeps pumping after a run; the timers must not call into a suite that is gone.
 TEST(TestAnimations, TheirHandlersGoWithTheSuite) {
-    SpyView view;
-    BenchmarkData data;
-    const testing::TempFolder folder;
-    ScriptedClock clock;
-    CountingPump pump;
-    auto suite = std::make_unique<SystemSuite>(SuiteContext{view, data, clock, pump, folder / "te3.ini"});
+    testing::SuiteWorld world;
+    SpyView& view = world.view;
+    auto suite = std::make_unique<SystemSuite>(world.Context());
     suite->Animations().StartTriPas();
     suite->Animations().StartMatix();
     ASSERT_TRUE(view.timer2.handler && view.timer3.handler);

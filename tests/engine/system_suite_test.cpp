@@ -15,8 +15,6 @@
 namespace tempest {
 namespace {
 
-using testing::CountingPump;
-using testing::ScriptedClock;
 using testing::TempFolder;
 using testing::SpyView;
 
@@ -53,13 +51,7 @@ struct Counts {
 // waits pass at once while the timers fire on every pump call.
 class SystemSuiteRun : public ::testing::Test {
 protected:
-    struct Result {
-        SpyView view;
-        BenchmarkData data;
-        ScriptedClock clock;
-        CountingPump pump;
-        TempFolder folder;
-        std::filesystem::path recordsFile = folder / "te3.ini";
+    struct Result : testing::SuiteWorld {
         std::vector<Counts> windows;  // what changed inside each timed window
         std::vector<std::size_t> matixLinesAtWindowStart;
         bool ran = false;
@@ -85,7 +77,7 @@ protected:
             }
             atStart = !atStart;
         };
-        SystemSuite test({r.view, r.data, r.clock, r.pump, r.recordsFile});
+        SystemSuite test(r.Context());
         r.ran = test.Run();
         r.times = test.StepTimes();
     }
@@ -198,17 +190,13 @@ TEST(SystemRecord, OnlyAGreaterScoreWritesRecordAndCheckValue) {
 }
 
 TEST(SystemSuiteDeclined, AnsweringNoChangesNothingAtAll) {
-    SpyView view;
+    testing::SuiteWorld world;
+    SpyView& view = world.view;
     view.answerYes = false;
     view.bar1.position = 33;
     view.bar2.position = 5;
     view.label21.text = "Dein Ergebnis: 1 teps";
-    BenchmarkData data;
-    ScriptedClock clock;
-    CountingPump pump;
-    const TempFolder folder;
-    const auto file = folder / "te3.ini";
-    SystemSuite test({view, data, clock, pump, file});
+    SystemSuite test(world.Context());
     EXPECT_FALSE(test.Run());
     EXPECT_EQ(view.bar1.position, 33);
     EXPECT_EQ(view.bar2.position, 5);
@@ -216,7 +204,7 @@ TEST(SystemSuiteDeclined, AnsweringNoChangesNothingAtAll) {
     EXPECT_TRUE(view.label21.history.empty());
     EXPECT_TRUE(view.pages.empty());
     EXPECT_EQ(view.events.size(), 1u);
-    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_FALSE(std::filesystem::exists(world.recordsFile));
 }
 
 }  // namespace

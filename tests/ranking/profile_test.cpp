@@ -8,17 +8,12 @@
 #include "ranking/percent_encoding.h"
 #include "ranking/ranking_addresses.h"
 #include "ranking/upload_address.h"
+#include "support/file_contents.h"
 #include "support/temp_folder.h"
 
 namespace tempest {
 namespace {
 
-std::string Contents(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 Profile Complete() { return {"Max", "max@example.test", "", "2200", "", "AMD Athlon XP"}; }
 
@@ -72,7 +67,7 @@ TEST(Profile, WritesTheKeysInOrderAndNormalisesTheHomepage) {
     profile.freqoc = "2400";
     profile.url = "www.example.test";
     SaveProfile(file, profile);
-    EXPECT_EQ(Contents(file.Path()),
+    EXPECT_EQ(testing::ReadFileBytes(file.Path()),
               "[reg]\nnick=Max\nemail=max@example.test\ncpu=AMD Athlon XP\nfreq=2200\nfreqoc=2400\n"
               "url=http://www.example.test\n");
 }

@@ -13,10 +13,7 @@ set -euo pipefail
 
 action=$1
 state=$2
-
-port_answers() {
-    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/loopback_server.sh"
 
 write_site() {
     local root=$1 http=$2 https=$3
@@ -74,65 +71,28 @@ make_certificates() {
     chmod a+r "$root/server.key"
 }
 
+# launch_nginx HTTP_PORT HTTPS_PORT: serves the site in $root on both ports.
+launch_nginx() {
+    write_site "$root" "$1" "$2"
+    nginx -p "$root" -c "$root/nginx.conf" -e "$root/error.log" </dev/null >"$root/stdout.log" 2>&1 &
+}
+
 start() {
-    command -v nginx >/dev/null || { echo "nginx is not installed" >&2; exit 1; }
+    require_program nginx
     mkdir -p "$state"
-    local root
     root=$(mktemp -d "${TMPDIR:-/tmp}/tempest_ranking.XXXXXX")
     echo "$root" >"$state/root"
     make_certificates "$root"
     cp "$root/ca.pem" "$state/ca.pem"
-    for _ in $(seq 1 20); do
-        local http=$((20000 + RANDOM % 40000)) https=$((20000 + RANDOM % 40000))
-        [ "$http" != "$https" ] || continue
-        port_answers "$http" && continue
-        port_answers "$https" && continue
-        write_site "$root" "$http" "$https"
-        nginx -p "$root" -c "$root/nginx.conf" -e "$root/error.log" </dev/null >"$root/stdout.log" 2>&1 &
-        local pid=$!
-        for _ in $(seq 1 100); do
-            kill -0 "$pid" 2>/dev/null || break
-            if port_answers "$http" && port_answers "$https"; then
-                echo "$http" >"$state/http_port"
-                echo "$https" >"$state/https_port"
-                echo "$pid" >"$state/pid"
-                echo "nginx on 127.0.0.1:$http and :$https (pid $pid, files in $root)"
-                exit 0
-            fi
-            sleep 0.1
-        done
-        # Most likely someone else took a port meanwhile: try others.
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    echo "could not start nginx:" >&2
-    cat "$root/stdout.log" "$root/error.log" >&2 2>/dev/null || true
-    exit 1
+    start_on_free_ports --ports 2 --log "$root/stdout.log" --log "$root/error.log" nginx launch_nginx
+    record_server "$state/pid" "$state/http_port" "$state/https_port"
+    echo "nginx on 127.0.0.1:${server_ports[0]} and :${server_ports[1]} (pid $server_pid, files in $root)"
 }
 
 stop() {
-    if [ -f "$state/pid" ]; then
-        local pid
-        pid=$(cat "$state/pid")
-        kill "$pid" 2>/dev/null || true
-        for _ in $(seq 1 50); do
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill -KILL "$pid" 2>/dev/null || true
-    fi
-    if [ -f "$state/root" ]; then
-        local root
-        root=$(cat "$state/root")
-        case "$root" in
-        */tempest_ranking.*) rm -rf "$root" ;;
-        esac
-    fi
-    rm -f "$state/pid" "$state/http_port" "$state/https_port" "$state/root" "$state/ca.pem"
+    stop_recorded_process "$state/pid"
+    remove_recorded_folder "$state/root" "*/tempest_ranking.*"
+    rm -f "$state/http_port" "$state/https_port" "$state/ca.pem"
 }
 
-case "$action" in
-start) start ;;
-stop) stop ;;
-*) echo "usage: $0 start|stop STATE_DIR" >&2; exit 2 ;;
-esac
+run_start_or_stop "$action"

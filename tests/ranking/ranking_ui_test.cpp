@@ -18,18 +18,13 @@
 #include "shell/ranking_ui/password_dialog.h"
 #include "shell/ranking_ui/profile_form.h"
 #include "shell/ranking_ui/upload_strip.h"
+#include "support/file_contents.h"
 #include "support/temp_folder.h"
 #include "widgets/aol_button.h"
 
 namespace tempest {
 namespace {
 
-std::string Contents(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Processes events until done() holds or ten seconds have passed.
 bool ProcessUntil(const std::function<bool()>& done) {
@@ -190,7 +185,7 @@ TEST(UploadStrip, SendsTheAddressAsComposedAndShowsTheAnswer) {
         const std::string address = ComposeUploadAddress(base + "/r/submit.php", values);
         EXPECT_EQ(UploadAndShow(strip, address), "danke");
         const std::string expected = address.substr(base.size());
-        EXPECT_TRUE(ProcessUntil([&] { return Contents(service.UploadLog()).find(expected + "\n") != std::string::npos; }))
+        EXPECT_TRUE(ProcessUntil([&] { return testing::ReadFileBytes(service.UploadLog()).find(expected + "\n") != std::string::npos; }))
             << expected;
     }
 }

@@ -51,7 +51,13 @@ struct WindowFixture {
             return false;
         };
         window.openLink = [this](const std::string& address) { calls.push_back("open " + address); };
-        window.showError = [this](const std::string& text) { calls.push_back("error " + text); };
+        window.showError = [this](std::exception_ptr error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                calls.push_back(std::string("error ") + e.what());
+            }
+        };
         window.setup = [this] { return SynchronisationSetup{file, folder.Path(), LoadRankingAddresses(file), 331}; };
         panel = std::make_unique<SyncPanel>(nullptr, std::move(window), options);
     }

@@ -10,6 +10,7 @@
 
 #include "support/ranking_service.h"
 #include "scripted_server.h"
+#include "support/file_contents.h"
 #include "support/temp_folder.h"
 
 namespace tempest {
@@ -17,12 +18,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string Contents(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 net::HttpClientOptions Options(const std::string& caFile = "") {
     net::HttpClientOptions options;
@@ -120,8 +115,8 @@ TEST(Synchronisation, ExchangesEverythingWithTheService) {
             "> Synchronisation beendet", "idle"};
         EXPECT_EQ(view.events, expected);
         EXPECT_EQ(records.file.ReadInteger("results", "grecord", 0), 10532);
-        EXPECT_EQ(Contents(records.folder.Path() / "rnk_te.res"), kRankings);
-        EXPECT_EQ(Contents(records.folder.Path() / "v_id.res"), "V331\r\n");
+        EXPECT_EQ(testing::ReadFileBytes(records.folder.Path() / "rnk_te.res"), kRankings);
+        EXPECT_EQ(testing::ReadFileBytes(records.folder.Path() / "v_id.res"), "V331\r\n");
         EXPECT_TRUE(service.UploadLogged(
             logged, "/r/submit.php?Nick=Max%20Muster&Passwort=a%2Bb%20c&Mail=max%40example.test"
                     "&Homepage=http%3A%2F%2Fwww.example.test%2F%3Fa%3D1%26b%3D2&CPU=AMD%20Athlon%20XP&Ergebnis=-512"
@@ -132,7 +127,7 @@ TEST(Synchronisation, ExchangesEverythingWithTheService) {
         again.caFile = test.caFile;
         ASSERT_EQ(Synchronised(again, client, records), "");
         EXPECT_EQ(again.events, expected);
-        EXPECT_EQ(Contents(records.folder.Path() / "rnk_te.res"), kRankings);
+        EXPECT_EQ(testing::ReadFileBytes(records.folder.Path() / "rnk_te.res"), kRankings);
     }
 }
 
@@ -204,7 +199,7 @@ TEST(Synchronisation, AFailureEndsItAndKeepsTheLastGoodFiles) {
         net::HttpClient client(Options(test.caFile));
         EXPECT_EQ(Synchronised(view, client, records).substr(0, test.error.size()), test.error);
         EXPECT_EQ(view.events.back(), "animation off");
-        EXPECT_EQ(Contents(records.folder.Path() / "rnk_te.res"), "last good");
+        EXPECT_EQ(testing::ReadFileBytes(records.folder.Path() / "rnk_te.res"), "last good");
         EXPECT_EQ(records.file.ReadInteger("results", "grecord", 0), 77);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(records.folder.Path()), {}), 2);
         // The connection left by the error is closed: the next run goes through.
@@ -254,7 +249,7 @@ TEST(Synchronisation, ReadsOnlyTheFieldsItNeeds) {
                                 [](const std::string& event) { return event.rfind("offer", 0) == 0; }),
                   test.offered ? 1 : 0);
         if (test.error.rfind("Connection", 0) == 0) {
-            EXPECT_EQ(Contents(records.folder.Path() / "v_id.res"), "V331");
+            EXPECT_EQ(testing::ReadFileBytes(records.folder.Path() / "v_id.res"), "V331");
         }
     }
 }

@@ -4,10 +4,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include "support/file_contents.h"
 
 namespace tempest::testing {
 
@@ -44,12 +45,7 @@ public:
     }
 
 private:
-    static std::string Contents(const std::filesystem::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    static std::string Contents(const std::filesystem::path& file) { return ReadFileBytes(file); }
     static std::string FirstLine(const std::filesystem::path& file) {
         const std::string text = Contents(file);
         return text.substr(0, text.find('\n'));

@@ -21,6 +21,7 @@
 #include "shell/window/dialogs.h"
 #include "shell/window/main_window.h"
 #include "shell/window/open_link.h"
+#include "support/file_contents.h"
 
 namespace tempest::testing {
 
@@ -104,16 +105,8 @@ inline const SystemStepTable& TinySystemSteps() {
     return table;
 }
 
-inline std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline void WriteFile(const std::filesystem::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary) << text;
-}
+inline std::string ReadFile(const std::filesystem::path& file) { return ReadFileBytes(file); }
+inline void WriteFile(const std::filesystem::path& file, const std::string& text) { WriteFileBytes(file, text); }
 
 // A window over a fresh folder of its own, with scripted boxes, the fast
 // clock, tiny kernels and recorded links.

@@ -17,10 +17,7 @@ set -euo pipefail
 action=$1
 state=$2
 echo_module=/usr/lib/nginx/modules/ngx_http_echo_module.so
-
-port_answers() {
-    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/loopback_server.sh"
 
 write_site() {
     local root=$1 port=$2
@@ -82,61 +79,27 @@ http {
 CONF
 }
 
+# launch_nginx PORT: serves the site in $root on PORT.
+launch_nginx() {
+    write_site "$root" "$1"
+    nginx -p "$root" -c "$root/nginx.conf" -e "$root/error.log" </dev/null >"$root/stdout.log" 2>&1 &
+}
+
 start() {
-    command -v nginx >/dev/null || { echo "nginx is not installed" >&2; exit 1; }
+    require_program nginx
     [ -f "$echo_module" ] || { echo "the nginx echo module is not installed" >&2; exit 1; }
     mkdir -p "$state"
-    local root
     root=$(mktemp -d "${TMPDIR:-/tmp}/cvwire_http.XXXXXX")
     echo "$root" >"$state/root"
-    for _ in $(seq 1 20); do
-        local port=$((20000 + RANDOM % 40000))
-        port_answers "$port" && continue
-        write_site "$root" "$port"
-        nginx -p "$root" -c "$root/nginx.conf" -e "$root/error.log" </dev/null >"$root/stdout.log" 2>&1 &
-        local pid=$!
-        for _ in $(seq 1 100); do
-            kill -0 "$pid" 2>/dev/null || break
-            if port_answers "$port"; then
-                echo "$port" >"$state/port"
-                echo "$pid" >"$state/pid"
-                echo "nginx on 127.0.0.1:$port (pid $pid, files in $root)"
-                exit 0
-            fi
-            sleep 0.1
-        done
-        # Most likely someone else took the port meanwhile: try another.
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    echo "could not start nginx:" >&2
-    cat "$root/stdout.log" "$root/error.log" >&2 2>/dev/null || true
-    exit 1
+    start_on_free_ports --log "$root/stdout.log" --log "$root/error.log" nginx launch_nginx
+    record_server "$state/pid" "$state/port"
+    echo "nginx on 127.0.0.1:${server_ports[0]} (pid $server_pid, files in $root)"
 }
 
 stop() {
-    if [ -f "$state/pid" ]; then
-        local pid
-        pid=$(cat "$state/pid")
-        kill "$pid" 2>/dev/null || true
-        for _ in $(seq 1 50); do
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill -KILL "$pid" 2>/dev/null || true
-    fi
-    if [ -f "$state/root" ]; then
-        local root
-        root=$(cat "$state/root")
-        case "$root" in
-        */cvwire_http.*) rm -rf "$root" ;;
-        esac
-    fi
-    rm -f "$state/pid" "$state/port" "$state/root"
+    stop_recorded_process "$state/pid"
+    remove_recorded_folder "$state/root" "*/cvwire_http.*"
+    rm -f "$state/port"
 }
 
-case "$action" in
-start) start ;;
-stop) stop ;;
-*) echo "usage: $0 start|stop STATE_DIR" >&2; exit 2 ;;
-esac
+run_start_or_stop "$action"

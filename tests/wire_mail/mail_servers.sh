@@ -10,60 +10,26 @@ action=$1
 state=$2
 here=$(cd "$(dirname "$0")" && pwd)
 python=/usr/bin/python3  # the Debian interpreter that has the SMTP server module
+source "$here/../support/loopback_server.sh"
 
-port_answers() {
-    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+# launch_smtp PORT: captures mail into spool/ and delivers it to the Maildirs under $pop3_run.
+launch_smtp() {
+    (cd "$state" && PYTHONPATH="$here" exec "$python" -m aiosmtpd -n -l "127.0.0.1:$1" \
+        -c smtp_capture.Capture "$state/spool" "$pop3_run/mail" >"$state/smtp.log" 2>&1) &
 }
 
-free_port() {
-    local port
-    for _ in $(seq 1 50); do
-        port=$((20000 + RANDOM % 40000))
-        port_answers "$port" || { echo "$port"; return; }
-    done
-    return 1
+# Mail processes must not run as root; the login processes use the packaged users.
+choose_mail_user() {
+    mail_user=nobody mail_group=nogroup
+    [ "$(id -u)" -eq 0 ] || { mail_user=$(id -un); mail_group=$(id -gn); }
+    chown -R "$mail_user:$mail_group" "$pop3_run/mail"
+    printf 'alice:{PLAIN}alicepw\nbob:{PLAIN}bobpw\ncarol:{PLAIN}carolpw\n' >"$pop3_run/users"
 }
 
-# wait_for PID PORT LOG: until the port answers or the process died.
-wait_for() {
-    for _ in $(seq 1 100); do
-        port_answers "$2" && return 0
-        kill -0 "$1" 2>/dev/null || { cat "$3" >&2; return 1; }
-        sleep 0.1
-    done
-    return 1
-}
-
-start_smtp() {
-    local port pid
-    for _ in $(seq 1 5); do
-        port=$(free_port)
-        (cd "$state" && PYTHONPATH="$here" exec "$python" -m aiosmtpd -n -l "127.0.0.1:$port" \
-            -c smtp_capture.Capture "$state/spool" "$(cat "$state/pop3_run")/mail" >"$state/smtp.log" 2>&1) &
-        pid=$!
-        if wait_for "$pid" "$port" "$state/smtp.log"; then
-            echo "$pid" >"$state/smtp.pid"
-            echo "$port" >"$state/smtp_port"
-            return 0
-        fi
-        kill "$pid" 2>/dev/null || true
-    done
-    echo "could not start the SMTP server" >&2
-    return 1
-}
-
-start_pop3() {
-    # Mail processes must not run as root; the login processes use the packaged users.
-    local user=nobody group=nogroup
-    [ "$(id -u)" -eq 0 ] || { user=$(id -un); group=$(id -gn); }
-    local run
-    run=$(cat "$state/pop3_run")
-    chown -R "$user:$group" "$run/mail"
-    printf 'alice:{PLAIN}alicepw\nbob:{PLAIN}bobpw\ncarol:{PLAIN}carolpw\n' >"$run/users"
-    local port pid
-    for _ in $(seq 1 5); do
-        port=$(free_port)
-        cat >"$state/dovecot.conf" <<CONF
+# launch_pop3 PORT: serves the Maildirs under $pop3_run on PORT.
+launch_pop3() {
+    local run=$pop3_run user=$mail_user group=$mail_group port=$1
+    cat >"$state/dovecot.conf" <<CONF
 base_dir = $run
 state_dir = $run/state
 log_path = $state/pop3.log
@@ -101,61 +67,34 @@ service anvil {
   }
 }
 CONF
-        dovecot -F -c "$state/dovecot.conf" >"$state/pop3.out" 2>&1 &
-        pid=$!
-        if wait_for "$pid" "$port" "$state/pop3.out"; then
-            echo "$pid" >"$state/pop3.pid"
-            echo "$port" >"$state/pop3_port"
-            return 0
-        fi
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    echo "could not start the POP3 server" >&2
-    return 1
+    dovecot -F -c "$state/dovecot.conf" >"$state/pop3.out" 2>&1 &
 }
 
 start() {
-    command -v dovecot >/dev/null || { echo "dovecot is not installed" >&2; exit 1; }
+    require_program dovecot
     "$python" -c 'import aiosmtpd' || { echo "python3-aiosmtpd is not installed" >&2; exit 1; }
     stop
     rm -rf "$state"
     mkdir -p "$state/spool"
+    state=$(make_state_dir "$state")
     # The server's users must reach the Maildirs, and its sockets need a short path.
-    local run
-    run=$(mktemp -d /tmp/cvwire-pop3.XXXXXX)
-    chmod 755 "$run"
-    echo "$run" >"$state/pop3_run"
-    "$python" "$here/seed_mailboxes.py" "$run/mail" "$state/expected"
-    start_smtp
-    start_pop3
+    pop3_run=$(mktemp -d /tmp/cvwire-pop3.XXXXXX)
+    chmod 755 "$pop3_run"
+    echo "$pop3_run" >"$state/pop3_run"
+    "$python" "$here/seed_mailboxes.py" "$pop3_run/mail" "$state/expected"
+    start_on_free_ports --log "$state/smtp.log" "the SMTP server" launch_smtp
+    record_server "$state/smtp.pid" "$state/smtp_port"
+    choose_mail_user
+    start_on_free_ports --log "$state/pop3.out" "the POP3 server" launch_pop3
+    record_server "$state/pop3.pid" "$state/pop3_port"
     echo "SMTP on 127.0.0.1:$(cat "$state/smtp_port"), POP3 on 127.0.0.1:$(cat "$state/pop3_port")"
-}
-
-stop_pid() {
-    [ -f "$1" ] || return 0
-    local pid
-    pid=$(cat "$1")
-    kill "$pid" 2>/dev/null || true
-    for _ in $(seq 1 50); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    rm -f "$1"
 }
 
 stop() {
     [ -d "$state" ] || return 0
-    stop_pid "$state/smtp.pid"
-    stop_pid "$state/pop3.pid"
-    if [ -f "$state/pop3_run" ]; then
-        rm -rf "$(cat "$state/pop3_run")"
-        rm -f "$state/pop3_run"
-    fi
+    stop_recorded_process "$state/smtp.pid"
+    stop_recorded_process "$state/pop3.pid"
+    remove_recorded_folder "$state/pop3_run" "/tmp/cvwire-pop3.*"
 }
 
-case "$action" in
-start) start ;;
-stop) stop ;;
-*) echo "usage: $0 start|stop STATE_DIR" >&2; exit 2 ;;
-esac
+run_start_or_stop "$action"

@@ -10,19 +10,7 @@ set -euo pipefail
 action=$1
 state=$2
 bin=/usr/lib/news/bin
-
-port_answers() {
-    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
-}
-
-free_port() {
-    local port
-    for _ in $(seq 1 50); do
-        port=$((20000 + RANDOM % 40000))
-        port_answers "$port" || { echo "$port"; return; }
-    done
-    return 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/loopback_server.sh"
 
 # No load limit: a busy test machine must not turn readers away.
 write_config() {
@@ -88,9 +76,16 @@ send("QUIT\r\n")
 PY
 }
 
+# launch_innd PORT: runs the server in $run on PORT.
+launch_innd() {
+    write_config "$run" "$1"
+    # innd binds as root, then runs as news.
+    "$bin/innd" -f >"$run/log/stdout.log" 2>&1 &
+}
+
 start() {
+    stop
     mkdir -p "$state"
-    local run
     run=$(mktemp -d /tmp/cvwire-news-XXXXXX)
     echo "$run" >"$state/run"
     mkdir -p "$run"/{etc,db,run,log,tmp} "$run"/spool/{articles,overview,incoming/tmp,outgoing,archive}
@@ -134,52 +129,23 @@ ACTIVE
     chmod 0755 "$run"
     chmod 0644 "$run/etc/nntp.passwd"
     (cd "$run/db" && su news -s /bin/sh -c "INNCONF=$INNCONF $bin/makedbz -i -o")
-    local port pid
-    for _ in $(seq 1 5); do
-        port=$(free_port)
-        write_config "$run" "$port"
-        # innd binds as root, then runs as news.
-        "$bin/innd" -f >"$run/log/stdout.log" 2>&1 &
-        pid=$!
-        for _ in $(seq 1 100); do
-            port_answers "$port" && break
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        if port_answers "$port"; then
-            echo "$pid" >"$state/pid"
-            echo "$port" >"$state/port"
-            seed "$port"
-            return 0
-        fi
-        kill "$pid" 2>/dev/null || true
-    done
-    cat "$run/log/stdout.log" "$run/log/news.err" >&2 2>/dev/null || true
-    echo "could not start the news server" >&2
-    return 1
+    start_on_free_ports --log "$run/log/stdout.log" --log "$run/log/news.err" "the news server" launch_innd
+    record_server "$state/pid" "$state/port"
+    seed "${server_ports[0]}"
+}
+
+# innd may not see SIGTERM until its next wake-up; ctlinnd stops it at once.
+shut_down_innd() {
+    INNCONF=$(cat "$state/run")/etc/inn.conf "$bin/ctlinnd" -t 5 shutdown "tests done" >/dev/null 2>&1 ||
+        kill "$1" 2>/dev/null || true
 }
 
 stop() {
+    # Without its folder there is nothing of ours to stop: ctlinnd would reach another server.
     [ -f "$state/run" ] || return 0
-    local run pid
-    run=$(cat "$state/run")
-    if [ -f "$state/pid" ]; then
-        pid=$(cat "$state/pid")
-        # innd may not see SIGTERM until its next wake-up; ctlinnd stops it at once.
-        INNCONF=$run/etc/inn.conf "$bin/ctlinnd" -t 5 shutdown "tests done" >/dev/null 2>&1 || kill "$pid" 2>/dev/null || true
-        for _ in $(seq 1 100); do
-            kill -0 "$pid" 2>/dev/null || break
-            [ "$(ps -o stat= -p "$pid")" = Z ] && break
-            sleep 0.1
-        done
-        kill -9 "$pid" 2>/dev/null || true
-    fi
-    case "$run" in /tmp/cvwire-news-*) rm -rf "$run" ;; esac
-    rm -f "$state/run" "$state/pid" "$state/port"
+    stop_recorded_process "$state/pid" shut_down_innd
+    remove_recorded_folder "$state/run" "/tmp/cvwire-news-*"
+    rm -f "$state/port"
 }
 
-case "$action" in
-start) stop; start ;;
-stop) stop ;;
-*) echo "usage: $0 start|stop STATE_DIR" >&2; exit 2 ;;
-esac
+run_start_or_stop "$action"

@@ -9,6 +9,7 @@ set -euo pipefail
 action=$1
 state=$2
 names=(echo daytime time finger)
+source "$(dirname "${BASH_SOURCE[0]}")/../support/loopback_server.sh"
 
 port_in_use() {
     [ -n "$(ss -Htuln "sport = :$1" 2>/dev/null)" ]
@@ -16,18 +17,6 @@ port_in_use() {
 
 tcp_listening() {
     [ -n "$(ss -Htln "sport = :$1" 2>/dev/null)" ]
-}
-
-udp_bound() {
-    [ -n "$(ss -Huln "sport = :$1" 2>/dev/null)" ]
-}
-
-free_port() {
-    local port
-    while :; do
-        port=$((20000 + RANDOM % 40000))
-        port_in_use "$port" || { echo "$port"; return; }
-    done
 }
 
 internal_service() {  # name id socket_type protocol wait port
@@ -46,8 +35,8 @@ service $1
 CONF
 }
 
-write_config() {
-    local -n ports=$1
+write_config() {  # the ports of echo, daytime, time and finger
+    local -A ports=([echo]=$1 [daytime]=$2 [time]=$3 [finger]=$4)
     {
         echo "defaults
 {
@@ -73,59 +62,30 @@ write_config() {
     } >"$state/xinetd.conf"
 }
 
+# all_up PORT...: every service listens on TCP, and echo, daytime and time on UDP too.
 all_up() {
-    local -n ports=$1
-    local name
-    for name in "${names[@]}"; do tcp_listening "${ports[$name]}" || return 1; done
-    for name in echo daytime time; do udp_bound "${ports[$name]}" || return 1; done
+    each_port tcp_listening "$@" && each_port udp_bound "${@:1:3}"
+}
+
+launch_xinetd() {
+    write_config "$@"
+    /usr/sbin/xinetd -dontfork -f "$state/xinetd.conf" >"$state/xinetd.out" 2>&1 </dev/null &
 }
 
 start() {
     [ -x /usr/sbin/xinetd ] || { echo "xinetd is not installed" >&2; exit 1; }
     [ -x /usr/sbin/in.fingerd ] || { echo "in.fingerd is not installed" >&2; exit 1; }
-    mkdir -p "$state"
-    local attempt
-    for attempt in $(seq 1 10); do
-        declare -A chosen=()
-        local name
-        for name in "${names[@]}"; do chosen[$name]=$(free_port); done
-        write_config chosen
-        /usr/sbin/xinetd -dontfork -f "$state/xinetd.conf" >"$state/xinetd.out" 2>&1 </dev/null &
-        local pid=$!
-        for _ in $(seq 1 50); do
-            if all_up chosen; then
-                for name in "${names[@]}"; do echo "${chosen[$name]}" >"$state/${name}_port"; done
-                echo "$pid" >"$state/pid"
-                echo "xinetd (pid $pid): echo ${chosen[echo]}, daytime ${chosen[daytime]}, time ${chosen[time]}, finger ${chosen[finger]}"
-                exit 0
-            fi
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        # Another process took a port meanwhile: try other ones.
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-        echo "attempt $attempt failed:" >&2
-        cat "$state/xinetd.out" >&2 || true
-    done
-    echo "could not start xinetd" >&2
-    exit 1
+    state=$(make_state_dir "$state")
+    start_on_free_ports --ports "${#names[@]}" --probe port_in_use --ready all_up --log "$state/xinetd.out" \
+        xinetd launch_xinetd
+    local port_files=("${names[@]/%/_port}")
+    record_server "$state/pid" "${port_files[@]/#/$state/}"
+    echo "xinetd (pid $server_pid): echo ${server_ports[0]}, daytime ${server_ports[1]}, time ${server_ports[2]}, finger ${server_ports[3]}"
 }
 
 stop() {
-    [ -f "$state/pid" ] || exit 0
-    local pid
-    pid=$(cat "$state/pid")
-    kill "$pid" 2>/dev/null || true
-    for _ in $(seq 1 50); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    rm -f "$state/pid" "$state"/*_port
+    stop_recorded_process "$state/pid"
+    rm -f "$state"/*_port
 }
 
-case "$action" in
-start) start ;;
-stop) stop ;;
-*) echo "usage: $0 start|stop STATE_DIR" >&2; exit 2 ;;
-esac
+run_start_or_stop "$action"

@@ -6,49 +6,23 @@ set -euo pipefail
 
 action=$1
 state=$2
+source "$(dirname "${BASH_SOURCE[0]}")/../support/loopback_server.sh"
 
-port_answers() {
-    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+launch_socat() {
+    socat "TCP-LISTEN:$1,bind=127.0.0.1,reuseaddr,fork" EXEC:cat </dev/null >/dev/null 2>&1 &
 }
 
 start() {
-    command -v socat >/dev/null || { echo "socat is not installed" >&2; exit 1; }
+    require_program socat
     mkdir -p "$state"
-    for _ in $(seq 1 20); do
-        local port=$((20000 + RANDOM % 40000))
-        port_answers "$port" && continue
-        socat "TCP-LISTEN:$port,bind=127.0.0.1,reuseaddr,fork" EXEC:cat </dev/null >/dev/null 2>&1 &
-        local pid=$!
-        for _ in $(seq 1 50); do
-            if port_answers "$port"; then
-                echo "$port" >"$state/port"
-                echo "$pid" >"$state/pid"
-                echo "echo server on 127.0.0.1:$port (pid $pid)"
-                exit 0
-            fi
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill "$pid" 2>/dev/null || true
-    done
-    echo "could not start the echo server" >&2
-    exit 1
+    start_on_free_ports "the echo server" launch_socat
+    record_server "$state/pid" "$state/port"
+    echo "echo server on 127.0.0.1:${server_ports[0]} (pid $server_pid)"
 }
 
 stop() {
-    [ -f "$state/pid" ] || exit 0
-    local pid
-    pid=$(cat "$state/pid")
-    kill "$pid" 2>/dev/null || true
-    for _ in $(seq 1 50); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    rm -f "$state/pid" "$state/port"
+    stop_recorded_process "$state/pid"
+    rm -f "$state/port"
 }
 
-case "$action" in
-start) start ;;
-stop) stop ;;
-*) echo "usage: $0 start|stop STATE_DIR" >&2; exit 2 ;;
-esac
+run_start_or_stop "$action"

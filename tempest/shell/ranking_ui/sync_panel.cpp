@@ -94,9 +94,9 @@ void SyncPanel::Run() {
     } catch (const RunAbandoned&) {
         client_.Disconnect();
         window_.leaveBusyState();
-    } catch (const std::exception& error) {
+    } catch (...) {
         client_.Disconnect();
-        window_.showError(error.what());
+        window_.showError(std::current_exception());
         window_.leaveBusyState();
     }
     running_ = false;

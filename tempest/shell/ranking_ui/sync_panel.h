@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,7 +27,7 @@ struct SyncWindow {
     std::function<std::optional<std::string>()> askPassword;  // TForm2
     std::function<bool(const std::string&)> offerUpdate;      // the "Update" box
     std::function<void(const std::string&)> openLink;
-    std::function<void(const std::string&)> showError;        // the error box
+    std::function<void(std::exception_ptr)> showError;        // the error box
     std::function<SynchronisationSetup()> setup;              // te3.ini in use, read when a run starts
 };
 

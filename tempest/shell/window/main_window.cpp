@@ -231,7 +231,7 @@ void TForm1::BuildRankingParts() {
     // The box has no owner window, like the question it stands for.
     window.offerUpdate = [this](const std::string& text) { return setup_.dialogs->Offer(nullptr, "Update", text); };
     window.openLink = [](const std::string& address) { OpenLink(QString::fromStdString(address)); };
-    window.showError = [this](const std::string& text) { errors_.Show(text); };
+    window.showError = [this](std::exception_ptr error) { errors_.Show(ExceptionText(error)); };
     window.setup = [this] {
         ProfileFile records(setup_.recordsFile);
         RankingAddresses addresses = LoadRankingAddresses(records);
