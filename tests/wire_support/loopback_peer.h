@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <netinet/in.h>
 #include <poll.h>
