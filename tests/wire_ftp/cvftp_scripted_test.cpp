@@ -3,15 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "message_of.h"
 #include "rtl/convert.h"
 #include "scripted_ftp_server.h"
+#include "temp_folder.h"
 
 using namespace cvwire;
 using Commands = std::vector<std::string>;
@@ -28,27 +28,6 @@ Commands Concat(Commands a, const Commands& b) {
 bool Contains(const std::vector<std::string>& items, const std::string& item) {
     return std::find(items.begin(), items.end(), item) != items.end();
 }
-
-// A unique folder for the test's local files, removed afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "cvwire_ftp_XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // A client, its scripted server and what the client reported.
 struct Session {
@@ -82,16 +61,6 @@ struct Session {
     std::vector<std::string> items;
     TempFolder folder;
 };
-
-template <typename Error>
-std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.Message();
-    }
-    return "(nothing raised)";
-}
 
 }  // namespace
 
@@ -471,7 +440,7 @@ TEST(FtpTransfers, DownloadInBothModes) {
         s.Open();
         const std::string local = s.folder.File("copy.txt");
         s.ftp.Download("dir/remote.txt", local);
-        EXPECT_EQ(ReadFile(local), "hello world");
+        EXPECT_EQ(TempFolder::Read(local), "hello world");
         EXPECT_EQ(totalSeenDuringTransfer, 11);
         EXPECT_EQ(s.ftp.BytesTotal, 11);
         EXPECT_EQ(stops, 2);
@@ -492,7 +461,7 @@ TEST(FtpTransfers, TheFinalReplyIsTested) {
         s.ftp.Passive = true;
         s.Open();
         EXPECT_EQ(MessageOf<FTPException>([&] { s.ftp.Download("f", s.folder.File("f")); }), ending);
-        WriteFile(s.folder.File("up"), "bytes");
+        TempFolder::Write(s.folder.File("up"), "bytes");
         EXPECT_EQ(MessageOf<FTPException>([&] { s.ftp.Upload(s.folder.File("up"), "up"); }), ending);
         EXPECT_TRUE(s.successes.empty());
         s.Close();
@@ -524,18 +493,18 @@ TEST(FtpTransfers, RestartsNeedA350) {
         s.ftp.Passive = true;
         s.Open();
         const std::string local = s.folder.File("part.txt");
-        WriteFile(local, "hello");
+        TempFolder::Write(local, "hello");
         const std::string upload = s.folder.File("up.bin");
-        WriteFile(upload, "0123456789");
+        TempFolder::Write(upload, "0123456789");
         if (restarts) {
             s.ftp.DownloadRestore("part.txt", local);
             s.ftp.UploadRestore(upload, "up.bin", 4);
-            EXPECT_EQ(ReadFile(local), "hello world");
+            EXPECT_EQ(TempFolder::Read(local), "hello world");
         } else {
             EXPECT_EQ(MessageOf<FTPException>([&] { s.ftp.DownloadRestore("part.txt", local); }),
                       std::string(rest).substr(0, std::string(rest).size() - 2));
             EXPECT_THROW(s.ftp.UploadRestore(upload, "up.bin", 4), FTPException);
-            EXPECT_EQ(ReadFile(local), "hello");
+            EXPECT_EQ(TempFolder::Read(local), "hello");
         }
         EXPECT_TRUE(Contains(s.statuses, "REST RETR part.txt"));
         EXPECT_TRUE(Contains(s.statuses, "REST 4STOR "));
@@ -555,7 +524,7 @@ TEST(FtpTransfers, RestoreWithoutALocalCopyStartsAtZeroAndCreatesIt) {
     s.Open();
     const std::string local = s.folder.File("new.txt");
     s.ftp.DownloadRestore("new.txt", local);
-    EXPECT_EQ(ReadFile(local), "whole");
+    EXPECT_EQ(TempFolder::Read(local), "whole");
     EXPECT_TRUE(Contains(s.Close(), "REST 0"));
 }
 
@@ -567,7 +536,7 @@ TEST(FtpTransfers, UploadStoreAppendAndUnique) {
     s.ftp.Passive = true;
     s.Open();
     const std::string local = s.folder.File("local name.bin");
-    WriteFile(local, std::string("\0\1\2binary\r\n", 11));
+    TempFolder::Write(local, std::string("\0\1\2binary\r\n", 11));
     s.ftp.Upload(local, "");
     s.ftp.UploadAppend(local, "other.bin");
     s.ftp.UploadUnique(local);
@@ -579,7 +548,7 @@ TEST(FtpTransfers, UploadStoreAppendAndUnique) {
     EXPECT_TRUE(Contains(sent, "STOR local name.bin"));
     EXPECT_TRUE(Contains(sent, "APPE other.bin"));
     EXPECT_TRUE(Contains(sent, "STOU"));
-    const std::string bytes = ReadFile(local);
+    const std::string bytes = TempFolder::Read(local);
     EXPECT_EQ(s.server.Uploaded(), bytes + bytes + bytes);
 }
 
@@ -646,7 +615,7 @@ TEST(FtpTransfers, ActiveModeAcceptsOnlyTheServer) {
     s.server.Transfer("RETR", reply);
     s.Open();
     s.ftp.Download("f", s.folder.File("f"));
-    EXPECT_EQ(ReadFile(s.folder.File("f")), "from the server");
+    EXPECT_EQ(TempFolder::Read(s.folder.File("f")), "from the server");
     const Commands sent = s.Close();
     EXPECT_EQ(sent[2].substr(0, 15), "PORT 127,0,0,1,");
 }
@@ -660,7 +629,7 @@ TEST(FtpTransfers, TheDataTimeOutIsAnIdleTimeOut) {
     s.Open();
     s.ftp.TimeOut = 600;
     s.ftp.Download("slow", s.folder.File("slow"));
-    EXPECT_EQ(ReadFile(s.folder.File("slow")), std::string(1000, 's'));
+    EXPECT_EQ(TempFolder::Read(s.folder.File("slow")), std::string(1000, 's'));
     EXPECT_FALSE(s.ftp.TimedOut);
     s.Close();
 }

@@ -3,34 +3,21 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+#include "fixture_state.h"
+#include "temp_folder.h"
 
 using namespace cvwire;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string StateFile(const std::string& name) {
-    const char* state = std::getenv("CVWIRE_FTP_STATE");
-    if (state == nullptr) return "";
-    std::ifstream file(std::string(state) + "/" + name);
-    std::string value;
-    std::getline(file, value);
-    return value;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+std::string StateFile(const std::string& name) { return FixtureValue("CVWIRE_FTP_STATE", name); }
 
 std::string RandomBytes(std::size_t size) {
     std::mt19937 random(static_cast<unsigned>(size));
@@ -59,20 +46,17 @@ protected:
         ftp.MakeDirectory(remoteDir);
         ftp.ChangeDir(remoteDir);
         ftp.Mode(2);
-        std::string pattern = (fs::temp_directory_path() / "cvwire_ftp_local_XXXXXX").string();
-        local = ::mkdtemp(pattern.data());
     }
     void TearDown() override {
         if (ftp.Connected) ftp.Disconnect();
         if (!remoteDir.empty()) fs::remove_all(fs::path(StateFile("home")) / remoteDir);
-        if (!local.empty()) fs::remove_all(local);
     }
-    std::string Local(const std::string& name) const { return (local / name).string(); }
+    std::string Local(const std::string& name) const { return local.File(name); }
     fs::path Remote(const std::string& name) const { return fs::path(StateFile("home")) / remoteDir / name; }
 
     TCVFTP ftp{nullptr};
     std::string remoteDir;
-    fs::path local;
+    TempFolder local;
 };
 
 }  // namespace
@@ -84,10 +68,10 @@ TEST_F(VsftpdTest, DirectoryCommandsAndRename) {
     ftp.ChangeDir("sub dir");
     EXPECT_EQ(ftp.GetCurrentDir(), home + "/sub dir");
     ftp.ChangeDir("..");
-    WriteFile(Local("a.txt"), "alpha");
+    TempFolder::Write(Local("a.txt"), "alpha");
     ftp.Upload(Local("a.txt"), "");
     ftp.Rename("a.txt", "b.txt");
-    EXPECT_EQ(ReadFile(Remote("b.txt").string()), "alpha");
+    EXPECT_EQ(TempFolder::Read(Remote("b.txt").string()), "alpha");
     ftp.Delete("b.txt");
     EXPECT_FALSE(fs::exists(Remote("b.txt")));
     ftp.RemoveDir("sub dir");
@@ -97,7 +81,7 @@ TEST_F(VsftpdTest, DirectoryCommandsAndRename) {
 }
 
 TEST_F(VsftpdTest, ListingsParseAsUnix) {
-    WriteFile(Local("x"), "12345");
+    TempFolder::Write(Local("x"), "12345");
     ftp.Upload(Local("x"), "name with blanks.txt");
     fs::create_symlink("name with blanks.txt", Remote("link"));
     std::vector<std::string> items;
@@ -124,38 +108,38 @@ TEST_F(VsftpdTest, ListingsParseAsUnix) {
 
 TEST_F(VsftpdTest, BinaryTransfersInBothModesKeepEveryByte) {
     const std::string bytes = RandomBytes(3 << 20);
-    WriteFile(Local("up.bin"), bytes);
+    TempFolder::Write(Local("up.bin"), bytes);
     for (const bool passive : {true, false}) {
         SCOPED_TRACE(passive ? "passive" : "active");
         ftp.Passive = passive;
         ftp.Upload(Local("up.bin"), "data.bin");
-        EXPECT_EQ(ReadFile(Remote("data.bin").string()), bytes);
+        EXPECT_EQ(TempFolder::Read(Remote("data.bin").string()), bytes);
         ftp.Download("data.bin", Local("down.bin"));
-        EXPECT_EQ(ReadFile(Local("down.bin")), bytes);
+        EXPECT_EQ(TempFolder::Read(Local("down.bin")), bytes);
         EXPECT_EQ(ftp.BytesTotal, static_cast<std::int64_t>(bytes.size()));
     }
 }
 
 TEST_F(VsftpdTest, AppendRestartsAndUniqueNames) {
     ftp.Passive = true;
-    WriteFile(Local("ab"), "ab");
-    WriteFile(Local("cd"), "cd");
+    TempFolder::Write(Local("ab"), "ab");
+    TempFolder::Write(Local("cd"), "cd");
     ftp.Upload(Local("ab"), "joined");
     ftp.UploadAppend(Local("cd"), "joined");
-    EXPECT_EQ(ReadFile(Remote("joined").string()), "abcd");
+    EXPECT_EQ(TempFolder::Read(Remote("joined").string()), "abcd");
 
     const std::string bytes = RandomBytes(2 << 20);
-    WriteFile(Local("whole"), bytes);
+    TempFolder::Write(Local("whole"), bytes);
     ftp.Upload(Local("whole"), "whole");
-    WriteFile(Local("half"), bytes.substr(0, bytes.size() / 2));
+    TempFolder::Write(Local("half"), bytes.substr(0, bytes.size() / 2));
     ftp.DownloadRestore("whole", Local("half"));
-    EXPECT_EQ(ReadFile(Local("half")), bytes);
+    EXPECT_EQ(TempFolder::Read(Local("half")), bytes);
 
-    WriteFile(Local("fixed"), "0123456789");
-    WriteFile(Local("broken"), "0123xxxxxx");
+    TempFolder::Write(Local("fixed"), "0123456789");
+    TempFolder::Write(Local("broken"), "0123xxxxxx");
     ftp.Upload(Local("broken"), "patched");
     ftp.UploadRestore(Local("fixed"), "patched", 4);
-    EXPECT_EQ(ReadFile(Remote("patched").string()), "0123456789");
+    EXPECT_EQ(TempFolder::Read(Remote("patched").string()), "0123456789");
 
     const auto before = std::distance(fs::directory_iterator(Remote("")), fs::directory_iterator());
     ftp.UploadUnique(Local("ab"));
@@ -164,7 +148,7 @@ TEST_F(VsftpdTest, AppendRestartsAndUniqueNames) {
 
 TEST_F(VsftpdTest, AbortDuringADownloadThenTheNextCommandGetsItsOwnReply) {
     ftp.Passive = true;
-    WriteFile(Local("big"), std::string(32 << 20, 'z'));
+    TempFolder::Write(Local("big"), std::string(32 << 20, 'z'));
     ftp.Upload(Local("big"), "big");
     ftp.OnPacketRecvd = [&](TComponent*) {
         if (ftp.GetBytesRcvd() >= (1 << 20)) ftp.Abort();

@@ -127,14 +127,7 @@ private:
     std::string OpenPassiveListener() {
         if (passive_ >= 0) ::close(passive_);
         passive_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof a;
-        ::bind(passive_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(passive_, 1);
-        ::getsockname(passive_, reinterpret_cast<sockaddr*>(&a), &length);
-        const int port = ntohs(a.sin_port);
+        const int port = BindToLoopback(passive_, 1);
         return "227 Entering Passive Mode (" + pasvAddress + "," + std::to_string(port / 256) + "," + std::to_string(port % 256) +
                ").\r\n";
     }
@@ -159,23 +152,6 @@ private:
         return ConnectToLoopback(activePort_);
     }
 
-    // Another address of the loopback network, as a host other than the server.
-    static int ConnectFromStranger(int port) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in from{};
-        from.sin_family = AF_INET;
-        from.sin_addr.s_addr = htonl(0x7F000002);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(static_cast<std::uint16_t>(port));
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0 &&
-            ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0)
-            return fd;
-        ::close(fd);
-        return -1;
-    }
-
     void RunTransfer(PeerConnection& control, const FtpReply& reply) {
         control.Send(reply.first);
         if (!reply.connect) {
@@ -183,7 +159,8 @@ private:
             return;
         }
         if (reply.strangerFirst) {
-            PeerConnection stranger(ConnectFromStranger(activePort_));
+            // Another address of the loopback network, as a host other than the server.
+            PeerConnection stranger(ConnectFrom("127.0.0.2", activePort_));
             stranger.Send("not from the server\r\n");
         }
         PeerConnection data(OpenDataConnection());

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "http_test_support.h"
+#include "message_of.h"
 #include "rtl/stream.h"
 #include "scripted_http_server.h"
+#include "temp_folder.h"
 
 using namespace cvwire;
 using Exchange = ScriptedHttpServer::Exchange;
@@ -270,7 +272,7 @@ TEST(HttpRequestBytes, AHeaderAbove64KiBGoesWhole) {
 }
 
 TEST(HttpReplies, BodyEndsAtItsLengthWhileTheServerKeepsTheConnection) {
-    TempDir dir;
+    TempFolder dir;
     const struct {
         const char* name;
         bool toFile;
@@ -293,13 +295,13 @@ TEST(HttpReplies, BodyEndsAtItsLengthWhileTheServerKeepsTheConnection) {
         if (c.toFile) {
             http.InputFileMode = true;
             http.Body = dir.File("body");
-            WriteWholeFile(http.Body, "old contents");
+            TempFolder::Write(http.Body, "old contents");
         }
         c.head ? http.Head(server.Url("/a")) : http.Get(server.Url("/a"));
         const auto& seen = server.Finish();
         ASSERT_EQ(seen.size(), 1u) << c.name;
         EXPECT_TRUE(seen[0].clientClosedFirst) << c.name;
-        EXPECT_EQ(c.toFile ? ReadWholeFile(http.Body) : http.Body, c.body) << c.name;
+        EXPECT_EQ(c.toFile ? TempFolder::Read(http.Body) : http.Body, c.body) << c.name;
     }
 }
 
@@ -326,8 +328,8 @@ TEST(HttpReplies, AbortAndTimeOutStillDisconnect) {
 }
 
 TEST(HttpFileModes, DataFromAFileHeaderAndBodyIntoFiles) {
-    TempDir dir;
-    WriteWholeFile(dir.File("data"), std::string("file\0data", 9));
+    TempFolder dir;
+    TempFolder::Write(dir.File("data"), std::string("file\0data", 9));
     ScriptedHttpServer server({{Reply("200 OK", "X-Test: 1\r\n", "the body")}});
     Client http;
     http.OutputFileMode = true;
@@ -338,12 +340,12 @@ TEST(HttpFileModes, DataFromAFileHeaderAndBodyIntoFiles) {
     const std::string request = server.Finish().at(0).request;
     EXPECT_NE(HeaderOf(request).find("\r\nContent-Length: 9\r\n"), std::string::npos);
     EXPECT_EQ(DataOf(request), std::string("file\0data", 9));
-    EXPECT_EQ(ReadWholeFile(http.Header), "HTTP/1.0 200 OK\r\nX-Test: 1\r\n\r\n");
-    EXPECT_EQ(ReadWholeFile(http.Body), "the body");
+    EXPECT_EQ(TempFolder::Read(http.Header), "HTTP/1.0 200 OK\r\nX-Test: 1\r\n\r\n");
+    EXPECT_EQ(TempFolder::Read(http.Body), "the body");
 }
 
 TEST(HttpFileModes, MissingDataFileRaisesBeforeConnecting) {
-    TempDir dir;
+    TempFolder dir;
     ScriptedHttpServer server({});
     Client http;
     http.OutputFileMode = true;

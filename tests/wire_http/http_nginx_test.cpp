@@ -1,32 +1,22 @@
 // TCVHTTP against nginx on 127.0.0.1, started by the CTest fixture.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "http_test_support.h"
+#include "fixture_state.h"
+#include "message_of.h"
 #include "protocols/http_client.h"
+#include "temp_folder.h"
 
 using namespace cvwire;
 
 namespace {
 
-// The port of the server the fixture started (0 when absent).
-int NginxPort() {
-    const char* state = std::getenv("CVWIRE_HTTP_STATE");
-    if (state == nullptr) return 0;
-    std::ifstream file(std::string(state) + "/port");
-    int port = 0;
-    file >> port;
-    return port;
-}
-
 class Nginx : public ::testing::Test {
 protected:
     void SetUp() override {
-        port_ = NginxPort();
+        port_ = FixturePort("CVWIRE_HTTP_STATE");
         ASSERT_NE(port_, 0) << "no web server: run the tests through ctest";
         http.TimeOut = 10000;
         http.OnSuccess = [this](TComponent*, CmdType) { events.push_back("success"); };
@@ -57,11 +47,11 @@ TEST_F(Nginx, GetIntoAStringAndIntoAFile) {
     EXPECT_EQ(http.Header.rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
     EXPECT_EQ(http.Header.substr(http.Header.size() - 4), "\r\n\r\n");
 
-    TempDir dir;
+    TempFolder dir;
     http.InputFileMode = true;
     http.Body = dir.File("page");
     http.Get(Url("/index.html"));
-    EXPECT_EQ(ReadWholeFile(dir.File("page")), "<html><body>hello from the test server</body></html>\n");
+    EXPECT_EQ(TempFolder::Read(dir.File("page")), "<html><body>hello from the test server</body></html>\n");
     EXPECT_EQ(events, (std::vector<std::string>{"success", "success"}));
 }
 

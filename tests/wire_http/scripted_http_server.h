@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "loopback_peer.h"
+
 // A web server on 127.0.0.1 that plays a script: for each connection in turn it
 // reads one request (header and Content-Length bytes), records the exact
 // bytes, sends the scripted reply and closes. Every wait has a deadline, so a
@@ -33,16 +35,10 @@ public:
     };
 
     explicit ScriptedHttpServer(std::vector<Exchange> script)
-        : script_(std::move(script)), listener_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(listener_, 4) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            throw std::runtime_error("scripted server cannot listen");
-        port_ = ntohs(address.sin_port);
+        : script_(std::move(script)),
+          listener_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)),
+          port_(BindToLoopback(listener_, 4)) {
+        if (port_ < 0) throw std::runtime_error("scripted server cannot listen");
         thread_ = std::thread([this] { Serve(); });
     }
     ~ScriptedHttpServer() {
@@ -129,6 +125,6 @@ private:
     std::vector<Exchange> script_;
     std::vector<Seen> seen_;
     int listener_;
-    int port_ = 0;
+    int port_;
     std::thread thread_;
 };

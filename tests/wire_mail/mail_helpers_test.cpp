@@ -8,23 +8,11 @@
 #include "mail/mail_file_names.h"
 #include "mail/mail_header_values.h"
 #include "mail/mail_reply.h"
+#include "message_of.h"
 #include "rtl/exception.h"
 #include "temp_folder.h"
 
 using namespace cvwire;
-
-namespace {
-
-std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Exception& error) {
-        return error.Message();
-    }
-    return "(nothing raised)";
-}
-
-}  // namespace
 
 TEST(ReplyNumber, EmptyAndNumberlessRepliesNeverPass) {
     const struct {

@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "fixture_state.h"
 #include "mail/pop3_client.h"
 #include "mail/smtp_client.h"
 #include "rtl/exception.h"
@@ -22,17 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string StatePath(const std::string& name) {
-    const char* state = std::getenv("CVWIRE_MAIL_STATE");
-    return state == nullptr ? std::string() : std::string(state) + "/" + name;
-}
-
-int PortOf(const std::string& name) {
-    std::ifstream file(StatePath(name));
-    int port = 0;
-    file >> port;
-    return port;
-}
+constexpr const char* kState = "CVWIRE_MAIL_STATE";
 
 // Unique within this machine's runs, so concurrent tests find their own mail.
 std::string UniqueTag() {
@@ -43,8 +32,8 @@ std::string UniqueTag() {
 class MailServers : public ::testing::Test {
 protected:
     void SetUp() override {
-        smtpPort = PortOf("smtp_port");
-        pop3Port = PortOf("pop3_port");
+        smtpPort = FixturePort(kState, "smtp_port");
+        pop3Port = FixturePort(kState, "pop3_port");
         if (smtpPort == 0 || pop3Port == 0) GTEST_SKIP() << "the mail servers are not running";
     }
 
@@ -75,7 +64,7 @@ protected:
 
     // The captured text of the message whose subject line is given.
     static std::string Captured(const std::string& subjectLine) {
-        for (const auto& entry : fs::directory_iterator(StatePath("spool"))) {
+        for (const auto& entry : fs::directory_iterator(FixtureStatePath(kState, "spool"))) {
             if (entry.path().extension() != ".eml") continue;
             const std::string text = TempFolder::Read(entry.path().string());
             if (text.find("\r\n" + subjectLine + "\r\n") != std::string::npos) return text;
@@ -188,7 +177,7 @@ TEST_F(MailServers, Pop3MultipartGivesTheTextAndByteIdenticalFilesTwice) {
     EXPECT_EQ(pop3.MailMessage.Body[1], "two files are attached.");
     EXPECT_EQ(pop3.MailMessage.Body[2], "\r\nDatei \"report.bin\" extrahiert");
     EXPECT_EQ(pop3.MailMessage.Body[3], "\r\nDatei \"photo.jpg\" extrahiert");
-    const std::string expected = StatePath("expected/");
+    const std::string expected = FixtureStatePath(kState, "expected/");
     EXPECT_EQ(TempFolder::Read(folder.File("report.bin")), TempFolder::Read(expected + "report.bin"));
     EXPECT_EQ(TempFolder::Read(folder.File("photo.jpg")), TempFolder::Read(expected + "photo.jpg"));
     pop3.GetMailMessage(2);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "mail/pop3_client.h"
+#include "message_of.h"
 #include "rtl/convert.h"
 #include "rtl/exception.h"
 #include "scripted_mail_server.h"
@@ -36,15 +37,6 @@ struct Pop3Session {
     ScriptedMailServer server;
     TCVPOP3 pop3;
 };
-
-std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Exception& error) {
-        return error.Message();
-    }
-    return "(nothing raised)";
-}
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "mail/smtp_client.h"
+#include "message_of.h"
 #include "rtl/exception.h"
 #include "scripted_mail_server.h"
 
@@ -24,15 +25,6 @@ struct SmtpSession {
     ScriptedMailServer server;
     TCVSMTP smtp;
 };
-
-std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Exception& error) {
-        return error.Message();
-    }
-    return "(nothing raised)";
-}
 
 void Fill(TPostMessage& m) {
     m.FromAddress = "me@example.com";

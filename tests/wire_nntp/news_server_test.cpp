@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "fixture_state.h"
 #include "mail/nntp_client.h"
 #include "rtl/exception.h"
 #include "temp_folder.h"
@@ -15,19 +14,10 @@ using namespace cvwire;
 
 namespace {
 
-int NewsPort() {
-    const char* state = std::getenv("CVWIRE_NEWS_STATE");
-    if (state == nullptr) return 0;
-    std::ifstream file(std::string(state) + "/port");
-    int port = 0;
-    file >> port;
-    return port;
-}
-
 class NewsServer : public ::testing::Test {
 protected:
     void SetUp() override {
-        const int port = NewsPort();
+        const int port = FixturePort("CVWIRE_NEWS_STATE");
         if (port == 0) GTEST_SKIP() << "the news server fixture is not running";
         news.Host = "127.0.0.1";
         news.Port = port;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mail/nntp_client.h"
+#include "message_of.h"
 #include "rtl/exception.h"
 #include "scripted_news_server.h"
 #include "socket/sock_errors.h"
@@ -41,15 +42,6 @@ struct NewsSession {
 std::vector<std::string> InGroup(std::vector<std::string> replies) {
     replies.insert(replies.begin(), kGroupReply);
     return replies;
-}
-
-std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Exception& error) {
-        return error.Message();
-    }
-    return "(nothing raised)";
 }
 
 std::vector<std::string> Lines(const TStringList& list) {

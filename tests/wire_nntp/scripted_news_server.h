@@ -1,69 +1,15 @@
 #pragma once
 
-#include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
+#include <utility>
 #include <vector>
 
-#include "loopback_peer.h"
+#include "scripted_line_server.h"
 
-// A one-connection news server on 127.0.0.1 that plays a script: it sends the
-// greeting, then answers every command line with the next reply of the script
-// (a reply may span lines). After a reply starting "340" it first reads the
-// article up to the lone "." line, which the next reply answers. An empty
-// reply closes the connection instead, as does one ending with kThenClose
-// after it is sent; a QUIT after the script gets "205". Everything received
-// is recorded byte for byte.
-class ScriptedNewsServer {
+// The scripted server for NNTP: the article follows a "340" reply, and a QUIT
+// after the script gets "205".
+class ScriptedNewsServer : public ScriptedLineServer {
 public:
-    static constexpr std::string_view kThenClose = "<close>";
-
     ScriptedNewsServer(std::string greeting, std::vector<std::string> replies)
-        : received_(std::make_shared<std::string>()) {
-        auto received = received_;
-        peer_.emplace([greeting, replies, received](PeerConnection& connection) {
-            std::string pending;
-            // Reads up to and including end; empty when the client went away.
-            const auto readUntil = [&](const std::string& end) {
-                while (pending.find(end) == std::string::npos) {
-                    const std::string chunk = connection.ReadAtLeast(1);
-                    if (chunk.empty()) return std::string();
-                    received->append(chunk);
-                    pending += chunk;
-                }
-                const std::size_t stop = pending.find(end) + end.size();
-                std::string taken = pending.substr(0, stop);
-                pending.erase(0, stop);
-                return taken;
-            };
-            if (greeting.empty() || !connection.Send(greeting)) return;
-            bool inArticle = false;
-            for (const std::string& reply : replies) {
-                if (readUntil(inArticle ? "\r\n.\r\n" : "\r\n").empty()) return;
-                if (reply.empty()) return;
-                if (reply.ends_with(kThenClose)) {
-                    connection.Send(reply.substr(0, reply.size() - kThenClose.size()));
-                    return;
-                }
-                if (!connection.Send(reply)) return;
-                inArticle = reply.starts_with("340");
-            }
-            // A QUIT after the script is answered; anything else is recorded until the client closes.
-            if (readUntil("\r\n") == "QUIT\r\n") connection.Send("205 bye\r\n");
-            received->append(connection.ReadUntilClosed(2000));
-        });
-    }
-
-    int Port() const { return peer_->Port(); }
-
-    // Waits for the script to end; then all bytes the client sent.
-    const std::string& Received() {
-        peer_.reset();
-        return *received_;
-    }
-
-private:
-    std::shared_ptr<std::string> received_;
-    std::optional<LoopbackPeer> peer_;
+        : ScriptedLineServer({"340", "205 bye\r\n"}, std::move(greeting), std::move(replies)) {}
 };

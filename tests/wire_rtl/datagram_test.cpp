@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "loopback_peer.h"
 #include "rtl/application.h"
 #include "rtl/window.h"
 #include "rtl/winsock.h"
@@ -68,14 +69,9 @@ protected:
 // A UDP port on 127.0.0.1 that was free a moment ago.
 int FreeUdpPort() {
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
+    const int port = BindToLoopback(fd);
     ::close(fd);
-    return ntohs(a.sin_port);
+    return port;
 }
 
 }  // namespace
@@ -116,15 +112,12 @@ TEST_F(Datagrams, OversizedDatagramIsReportedNotSilentlyCut) {
         {3000, SOCKET_ERROR, WSAEMSGSIZE},
     };
     const int sender = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = local.port;
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const sockaddr_in to = LoopbackAddress(ntohs(local.port));
     for (const auto& c : cases) {
         readNotifications = 0;
         std::string datagram(c.size, 'd');
         if (!datagram.empty()) datagram.back() = 'e';
-        ASSERT_EQ(::sendto(sender, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
+        ASSERT_EQ(::sendto(sender, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to),
                   static_cast<ssize_t>(c.size));
         ASSERT_TRUE(PumpUntilRead(5000ms)) << c.size;
         std::vector<char> buffer(2048, 'x');

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "loopback_peer.h"
 #include "rtl/application.h"
 #include "rtl/window.h"
 #include "rtl/winsock.h"
@@ -44,14 +45,9 @@ protected:
         window = CreateHiddenWindow("RecordWindowClass");
         received = &seen;
         listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof a;
-        ::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(listener, 4);
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length);
-        address = SockAddrIn{kInternetFamily, a.sin_port, a.sin_addr.s_addr};
+        const int port = BindToLoopback(listener, 4);
+        ASSERT_GT(port, 0);
+        address = SockAddrIn{kInternetFamily, htons(static_cast<std::uint16_t>(port)), htonl(INADDR_LOOPBACK)};
     }
     void TearDown() override {
         if (peer >= 0) ::close(peer);
@@ -154,11 +150,7 @@ TEST_F(Notifications, AcceptIsReenabledByAccept) {
     std::vector<int> clients;
     for (int i = 0; i < 2; ++i) {
         clients.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = bound.port;
-        a.sin_addr.s_addr = bound.address;
-        ::connect(clients.back(), reinterpret_cast<sockaddr*>(&a), sizeof a);
+        StartConnectToLoopback(clients.back(), ntohs(bound.port));
     }
     PumpFor(1);
     PumpAWhile();

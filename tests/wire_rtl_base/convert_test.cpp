@@ -39,6 +39,12 @@ TEST(StrToInt, RefusesWithTheTextQuoted) {
     }
 }
 
+TEST(StrToIntDef, GivesTheFallbackForWhatStrToIntRefuses) {
+    EXPECT_EQ(StrToIntDef("$1F", -1), 31);
+    EXPECT_EQ(StrToIntDef("-7", 0), -7);
+    for (const char* text : {"", "12a", "2147483648", "1.5"}) EXPECT_EQ(StrToIntDef(text, 99), 99) << text;
+}
+
 TEST(StrToInt64, CoversSixtyFourBitsAndNoMore) {
     EXPECT_EQ(StrToInt64("5000000000"), 5000000000LL);
     EXPECT_EQ(StrToInt64("-9223372036854775808"), INT64_MIN);

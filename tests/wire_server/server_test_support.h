@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "deadline.h"
+#include "loopback_peer.h"
 #include "socket/general_server.h"
 
 // The port a listening component got from the system.
@@ -27,24 +28,6 @@ inline int StartOnLoopback(cvwire::TCVGeneralServer& server) {
     server.BindAddress = "127.0.0.1";
     server.EndLoad();
     return ListeningPort(server);
-}
-
-// A blocking connection to 127.0.0.1:port from a local address of the
-// loopback network (127.0.0.2, ...), so the server sees whom it serves; -1 on failure.
-inline int ConnectFrom(const char* localAddress, int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    inet_pton(AF_INET, localAddress, &local.sin_addr);
-    sockaddr_in remote{};
-    remote.sin_family = AF_INET;
-    remote.sin_port = htons(static_cast<std::uint16_t>(port));
-    remote.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
-        ::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) == 0)
-        return fd;
-    ::close(fd);
-    return -1;
 }
 
 // Entries of a /proc/self folder: the process's threads or its descriptors.

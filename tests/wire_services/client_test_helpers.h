@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "loopback_peer.h"
 #include "rtl/exception.h"
 #include "socket/sock_errors.h"
 
@@ -29,23 +30,12 @@ inline std::string RaisedBy(const std::function<void()>& action) {
     return "(nothing raised)";
 }
 
-inline sockaddr_in Loopback(int port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<std::uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return a;
-}
-
 // A loopback port nobody listens on: connects to it are refused.
 inline int RefusedPort() {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a = Loopback(0);
-    socklen_t length = sizeof a;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
+    const int port = BindToLoopback(fd);
     ::close(fd);
-    return ntohs(a.sin_port);
+    return port;
 }
 
 // A listener with backlog 0 whose accept queue is full, so the handshake of
@@ -53,19 +43,12 @@ inline int RefusedPort() {
 // that merely never accepts still completes handshakes until its queue fills.)
 class FullListener {
 public:
-    FullListener() : listener_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_in a = Loopback(0);
-        socklen_t length = sizeof a;
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listener_, 0) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &length) != 0)
-            throw std::runtime_error("cannot listen");
-        port_ = ntohs(a.sin_port);
+    FullListener() : listener_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)), port_(BindToLoopback(listener_, 0)) {
+        if (port_ < 0) throw std::runtime_error("cannot listen");
         // Fill the queue until a connect stays pending.
         for (int i = 0; i < 8; ++i) {
-            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            const int fd = ConnectToLoopbackNonBlocking(port_);
             fillers_.push_back(fd);
-            const sockaddr_in to = Loopback(port_);
-            ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to);
             pollfd p{fd, POLLOUT, 0};
             if (::poll(&p, 1, 300) == 0) return;
         }
@@ -82,6 +65,6 @@ public:
 
 private:
     int listener_;
-    int port_ = 0;
+    int port_;
     std::vector<int> fillers_;
 };

@@ -1,92 +1,21 @@
 // Replies that come after their operation gave up, and waits nobody may stall on.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <map>
-#include <memory>
-#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "deadline.h"
+#include "gated_resolver.h"
 #include "loopback_peer.h"
+#include "message_of.h"
 #include "socket/raraduder.h"
 
 using namespace cvwire;
 using namespace std::chrono_literals;
 
-namespace {
-
-template <typename Error>
-std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.Message();
-    }
-    return "(nothing raised)";
-}
-
-// A resolver whose names answer only when the test opens their gate (or after
-// ten seconds, so that nothing hangs for ever). Installed for its lifetime.
-class GatedResolver {
-public:
-    struct Gate {
-        std::uint32_t address;
-        bool open = false;
-        bool answered = false;
-    };
-
-    explicit GatedResolver(std::map<std::string, std::uint32_t> names) : state_(std::make_shared<State>()) {
-        for (const auto& [name, address] : names) state_->gates[name] = Gate{address};
-        previous_ = winsock::SetHostResolver([state = state_](const std::string& name, std::vector<std::uint32_t>& out) {
-            std::unique_lock lock(state->mutex);
-            auto it = state->gates.find(name);
-            if (it == state->gates.end()) return winsock::WSAHOST_NOT_FOUND;
-            state->changed.wait_for(lock, 10s, [&] { return it->second.open; });
-            it->second.answered = true;
-            state->changed.notify_all();
-            out.push_back(it->second.address);
-            return 0;
-        });
-    }
-    ~GatedResolver() {
-        for (const auto& entry : state_->gates) Open(entry.first);
-        winsock::SetHostResolver(previous_);
-    }
-
-    void Open(const std::string& name) {
-        std::lock_guard lock(state_->mutex);
-        state_->gates[name].open = true;
-        state_->changed.notify_all();
-    }
-    bool WaitAnswered(const std::string& name) {
-        std::unique_lock lock(state_->mutex);
-        return state_->changed.wait_for(lock, 5s, [&] { return state_->gates[name].answered; });
-    }
-    bool Answered(const std::string& name) {
-        std::lock_guard lock(state_->mutex);
-        return state_->gates[name].answered;
-    }
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable changed;
-        std::map<std::string, Gate> gates;
-    };
-    std::shared_ptr<State> state_;
-    winsock::THostResolver previous_;
-};
-
-std::uint32_t Dotted(const char* text) { return inet_addr(text); }
-
-}  // namespace
-
 TEST(LateReplies, ALookupGivenUpOnDoesNotAnswerTheNextOne) {
-    GatedResolver resolver({{"first.test", Dotted("10.9.8.7")}, {"second.test", Dotted("127.0.0.1")}});
+    GatedResolver resolver({{"first.test", "10.9.8.7"}, {"second.test", "127.0.0.1"}});
     TRaraduder socket(nullptr);
     socket.TimeOut = 200;
     socket.Host = "first.test";
@@ -143,7 +72,7 @@ TEST(LateReplies, AConnectCompletingAfterItsTimeOutIsIgnored) {
 }
 
 TEST(LateReplies, DestroyingTheLastComponentDoesNotWaitForAHangingLookup) {
-    GatedResolver resolver({{"hanging.test", Dotted("10.1.1.1")}});
+    GatedResolver resolver({{"hanging.test", "10.1.1.1"}});
     ASSERT_EQ(TRaraduder::WinsockUsers(), 0);
     {
         TRaraduder socket(nullptr);

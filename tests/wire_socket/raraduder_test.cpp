@@ -6,16 +6,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
 
 #include "deadline.h"
-#include "echo_port.h"
+#include "fixture_state.h"
 #include "loopback_peer.h"
+#include "message_of.h"
 #include "rtl/application.h"
 #include "rtl/range_error.h"
+#include "temp_folder.h"
 
 using namespace cvwire;
 using namespace std::chrono_literals;
@@ -34,42 +34,14 @@ struct Connected {
     TRaraduder socket{nullptr};
 };
 
-template <typename Error>
-std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.Message();
-    }
-    return "(nothing raised)";
-}
-
-// A folder of this process's own under the temporary directory, removed at exit.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "cvwire_test_XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
+// A path in a folder of this process's own, removed at exit.
 std::string TempPath(const std::string& name) {
     static const TempFolder folder;
-    return folder.Path() + "/" + name;
+    return folder.File(name);
 }
 
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
+// The port of the echo server that the CTest fixture started (0 when absent).
+int EchoPort() { return FixturePort("CVWIRE_ECHO_STATE"); }
 
 }  // namespace
 
@@ -177,7 +149,7 @@ TEST(EchoServer, FilesAndStreamsRoundTrip) {
     const std::string source = TempPath("source");
     std::string content;
     for (int i = 0; i < 200000; ++i) content.push_back(static_cast<char>('a' + i % 26));
-    std::ofstream(source, std::ios::binary) << content;
+    TempFolder::Write(source, content);
 
     TRaraduder socket(nullptr);
     socket.Host = "127.0.0.1";
@@ -338,7 +310,7 @@ TEST(TimeOut, EndsEachTimedOperationWithTimedOutSet) {
         EXPECT_TRUE(socket.TimedOut) << c.name;
         socket.Disconnect();  // the peer's script ends when the client goes
     }
-    EXPECT_EQ(ReadWholeFile(path).substr(0, 5), "tick\n");
+    EXPECT_EQ(TempFolder::Read(path).substr(0, 5), "tick\n");
     std::remove(path.c_str());
     for (int fd : fillers) ::close(fd);
 }
@@ -489,7 +461,7 @@ TEST(Capture, StringUntilCloseKeepsSingleByteChunks) {
 
 TEST(Capture, AppendFileEndsByTheCloseNotificationWhenThePeerClosesRightAfterSending) {
     const std::string path = TempPath("append");
-    std::ofstream(path, std::ios::binary) << "old:";
+    TempFolder::Write(path, "old:");
     std::atomic<bool> peerClosed{false};
     Connected c([&](PeerConnection& peer) {
         peer.Send("new data");
@@ -506,7 +478,7 @@ TEST(Capture, AppendFileEndsByTheCloseNotificationWhenThePeerClosesRightAfterSen
     EXPECT_FALSE(deadline.fired);
     EXPECT_FALSE(c.socket.Connected);
     EXPECT_EQ(disconnects, 1);
-    EXPECT_EQ(ReadWholeFile(path), "old:new data");
+    EXPECT_EQ(TempFolder::Read(path), "old:new data");
     std::remove(path.c_str());
 }
 

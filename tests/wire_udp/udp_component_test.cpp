@@ -2,16 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <chrono>
-#include <condition_variable>
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <mutex>
-#include <netinet/in.h>
 #include <optional>
 #include <poll.h>
 #include <string>
@@ -20,6 +13,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "deadline.h"
+#include "fixture_state.h"
+#include "gated_resolver.h"
+#include "loopback_peer.h"
 #include "rtl/application.h"
 #include "socket/thread_timer.h"
 
@@ -28,40 +25,19 @@ using namespace cvwire;
 namespace {
 
 // The port of the socat echo server the CTest fixture started (0 when absent).
-int UdpEchoPort() {
-    const char* state = std::getenv("CVWIRE_UDP_ECHO_STATE");
-    if (state == nullptr) return 0;
-    std::ifstream file(std::string(state) + "/port");
-    int port = 0;
-    file >> port;
-    return port;
-}
-
-sockaddr_in Loopback(int port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<std::uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return a;
-}
+int UdpEchoPort() { return FixturePort("CVWIRE_UDP_ECHO_STATE"); }
 
 // A plain datagram socket on 127.0.0.1 that the tests send from and receive on.
 class DatagramPeer {
 public:
-    DatagramPeer() : fd_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_in a = Loopback(0);
-        socklen_t length = sizeof a;
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &length);
-        port_ = ntohs(a.sin_port);
-    }
+    DatagramPeer() : fd_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)), port_(BindToLoopback(fd_)) {}
     ~DatagramPeer() { ::close(fd_); }
     DatagramPeer(const DatagramPeer&) = delete;
     DatagramPeer& operator=(const DatagramPeer&) = delete;
 
     int Port() const { return port_; }
     void SendTo(int port, const std::string& bytes) {
-        const sockaddr_in to = Loopback(port);
+        const sockaddr_in to = LoopbackAddress(port);
         ::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
     }
     std::optional<std::string> Receive(int deadlineMs = 5000) {
@@ -76,18 +52,8 @@ public:
 
 private:
     int fd_;
-    int port_ = 0;
+    int port_;
 };
-
-// Pumps this thread's messages until done or the deadline; false on the deadline.
-bool PumpUntil(const std::function<bool()>& done, int deadlineMs = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        Application().ProcessMessages();
-    }
-    return true;
-}
 
 // What OnDataReceived reported, with the bytes ReadBuffer gave inside the handler.
 struct Arrival {
@@ -121,6 +87,12 @@ struct Udp {
     int sent = 0;
 };
 
+// A component whose datagrams go to a plain socket the test reads.
+struct UdpToPeer : Udp {
+    UdpToPeer() { udp.RemotePort = receiver.Port(); }
+    DatagramPeer receiver;
+};
+
 std::string RaisedBy(const std::function<void()>& action) {
     try {
         action();
@@ -131,55 +103,6 @@ std::string RaisedBy(const std::function<void()>& action) {
     }
     return "(nothing raised)";
 }
-
-// Names that resolve only once the test opens them (or after ten seconds, so
-// nothing hangs); installed for its lifetime, in place of the offline table.
-class GatedResolver {
-public:
-    explicit GatedResolver(std::map<std::string, std::string> names) : state_(std::make_shared<State>()) {
-        for (const auto& [name, address] : names) state_->gates[name] = Gate{inet_addr(address.c_str())};
-        previous_ = winsock::SetHostResolver([state = state_](const std::string& name, std::vector<std::uint32_t>& out) {
-            std::unique_lock lock(state->mutex);
-            auto it = state->gates.find(name);
-            if (it == state->gates.end()) return winsock::WSAHOST_NOT_FOUND;
-            state->changed.wait_for(lock, std::chrono::seconds(10), [&] { return it->second.open; });
-            it->second.answered = true;
-            state->changed.notify_all();
-            out.push_back(it->second.address);
-            return 0;
-        });
-    }
-    ~GatedResolver() {
-        for (const auto& entry : state_->gates) Open(entry.first);
-        winsock::SetHostResolver(previous_);
-    }
-    GatedResolver(const GatedResolver&) = delete;
-    GatedResolver& operator=(const GatedResolver&) = delete;
-
-    void Open(const std::string& name) {
-        std::lock_guard lock(state_->mutex);
-        state_->gates[name].open = true;
-        state_->changed.notify_all();
-    }
-    bool WaitAnswered(const std::string& name) {
-        std::unique_lock lock(state_->mutex);
-        return state_->changed.wait_for(lock, std::chrono::seconds(5), [&] { return state_->gates[name].answered; });
-    }
-
-private:
-    struct Gate {
-        std::uint32_t address = 0;
-        bool open = false;
-        bool answered = false;
-    };
-    struct State {
-        std::mutex mutex;
-        std::condition_variable changed;
-        std::map<std::string, Gate> gates;
-    };
-    std::shared_ptr<State> state_;
-    winsock::THostResolver previous_;
-};
 
 // Runs action once, after delayMs, from this thread's pump.
 class Later {
@@ -349,9 +272,7 @@ TEST(UdpComponent, OffersAnEmptyStreamToItsHandlerOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Udp u;
-        DatagramPeer receiver;
-        u.udp.RemotePort = receiver.Port();
+        UdpToPeer u;
         int offers = 0;
         if (c.handlerSet)
             u.udp.OnStreamInvalid = [&](bool& handled, TStream& stream) {
@@ -363,7 +284,7 @@ TEST(UdpComponent, OffersAnEmptyStreamToItsHandlerOnce) {
         EXPECT_EQ(RaisedBy([&] { u.udp.SendStream(empty); }), c.raised);
         EXPECT_EQ(offers, c.offers);
         if (c.raised == "(nothing raised)") {
-            EXPECT_EQ(receiver.Receive(), "filled");
+            EXPECT_EQ(u.receiver.Receive(), "filled");
             EXPECT_EQ(u.sent, 1);
         } else {
             EXPECT_EQ(u.sent, 0);
@@ -390,9 +311,7 @@ TEST(UdpComponent, OffersAnEmptyBufferToItsHandlerOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Udp u;
-        DatagramPeer receiver;
-        u.udp.RemotePort = receiver.Port();
+        UdpToPeer u;
         int offers = 0;
         if (c.handlerSet)
             u.udp.OnBufferInvalid = [&](bool& handled, std::span<char>& buffer, int& length) {
@@ -407,7 +326,7 @@ TEST(UdpComponent, OffersAnEmptyBufferToItsHandlerOnce) {
         EXPECT_EQ(RaisedBy([&] { u.udp.SendBuffer(original, c.length); }), c.raised);
         EXPECT_EQ(offers, c.offers);
         if (c.raised == "(nothing raised)") {
-            EXPECT_EQ(receiver.Receive(), "replace");
+            EXPECT_EQ(u.receiver.Receive(), "replace");
         }
     }
 }
@@ -428,9 +347,7 @@ TEST(UdpComponent, ResolvesTheRemoteHostOrRefusesIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Udp u;
-        DatagramPeer receiver;
-        u.udp.RemotePort = receiver.Port();
+        UdpToPeer u;
         u.udp.RemoteHost = c.host;
         int offers = 0;
         if (!c.fixedHost.empty())
@@ -443,7 +360,7 @@ TEST(UdpComponent, ResolvesTheRemoteHostOrRefusesIt) {
         EXPECT_EQ(RaisedBy([&] { u.udp.SendStream(out); }), c.raised);
         EXPECT_EQ(offers, c.fixedHost.empty() ? 0 : 1);
         if (c.raised == "(nothing raised)") {
-            EXPECT_EQ(receiver.Receive(), "hello");
+            EXPECT_EQ(u.receiver.Receive(), "hello");
         }
     }
 }
@@ -487,9 +404,7 @@ TEST(UdpComponent, OffersAFailedLookupToItsHandlerOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Udp u;
-        DatagramPeer receiver;
-        u.udp.RemotePort = receiver.Port();
+        UdpToPeer u;
         u.udp.RemoteHost = "no.such.host.invalid";
         int offers = 0;
         if (c.handlerSet)
@@ -507,9 +422,7 @@ TEST(UdpComponent, OffersAFailedLookupToItsHandlerOnce) {
 
 TEST(UdpComponent, LookupAbortedStopsALookupAndItsLateAnswerIsIgnored) {
     GatedResolver resolver({{"slow.test", "127.0.0.2"}, {"next.test", "127.0.0.1"}});
-    Udp u;
-    DatagramPeer receiver;
-    u.udp.RemotePort = receiver.Port();
+    UdpToPeer u;
     u.udp.RemoteHost = "slow.test";
     TMemoryStream out = StreamOf("late");
     {
@@ -527,7 +440,7 @@ TEST(UdpComponent, LookupAbortedStopsALookupAndItsLateAnswerIsIgnored) {
     });
     Later answerNext(300, [&] { resolver.Open("next.test"); });
     EXPECT_EQ(RaisedBy([&] { u.udp.SendStream(out); }), "(nothing raised)");
-    EXPECT_EQ(receiver.Receive(), "late");
+    EXPECT_EQ(u.receiver.Receive(), "late");
 }
 
 TEST(UdpComponent, ASocketThatCannotBeMadeFailsTheConstruction) {

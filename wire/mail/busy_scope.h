@@ -1,21 +1,16 @@
 #pragma once
 
+#include "rtl/scoped_value.h"
+
 namespace cvwire {
 
 // Sets a component's busy flag for one operation and restores what it was, on
 // every way out.
-class TBusyScope {
+class TBusyScope : public TScopedValue<bool> {
 public:
-    explicit TBusyScope(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
-    ~TBusyScope() { flag_ = was_; }
-    TBusyScope(const TBusyScope&) = delete;
-    TBusyScope& operator=(const TBusyScope&) = delete;
+    explicit TBusyScope(bool& flag) : TScopedValue(flag, true) {}
 
-    bool WasBusy() const { return was_; }
-
-private:
-    bool& flag_;
-    bool was_;
+    bool WasBusy() const { return Saved(); }
 };
 
 }  // namespace cvwire

@@ -5,9 +5,11 @@
 #include "mail/mail_file_names.h"
 #include "mail/mail_header_values.h"
 #include "mail/mail_reply.h"
+#include "mail/mail_session.h"
 #include "mail/nntp_overview.h"
 #include "mail/pop3_mime_parser.h"
 #include "rtl/convert.h"
+#include "rtl/scoped_value.h"
 #include "rtl/stream.h"
 #include "socket/sock_errors.h"
 #include "socket/text_utils.h"
@@ -26,30 +28,9 @@ constexpr const char* kWalkCanceled = "Abfrage abgebrochen";
 constexpr int kNntpPort = 119;
 constexpr int kMaxReselections = 3;
 
-int IntegerOrZero(const std::string& text) {
-    try {
-        return StrToInt(text);
-    } catch (const EConvertError&) {
-        return 0;
-    }
-}
-
 bool StartsWithDigit(const std::string& reply) { return !reply.empty() && reply[0] >= '0' && reply[0] <= '9'; }
 
 bool IsContinueReply(int number) { return (number >= 301 && number <= 399) || number == 480; }
-
-// Sets a flag for a scope and puts back what it was.
-class TFlagScope {
-public:
-    TFlagScope(bool& flag, bool value) : flag_(flag), was_(flag) { flag_ = value; }
-    ~TFlagScope() { flag_ = was_; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-    bool& flag_;
-    bool was_;
-};
 
 }  // namespace
 
@@ -126,13 +107,13 @@ void TCVNNTP::AuthInfo() {
 
 void TCVNNTP::ReselectGroup() {
     if (CurrentGroup.empty() && !OnGroupSelectRequired) throw Exception(kNoGroupSelected);
-    TFlagScope lifted(busy_, false);
+    TScopedValue<bool> lifted(busy_, false);
     bool handled = false;
     if (OnGroupSelectRequired) OnGroupSelectRequired(handled);
     if (!handled && CurrentGroup.empty()) throw Exception(kNoGroupSelected);
     if (CurrentGroup.empty()) return;
     // A GROUP answered 412 in turn fails as an invalid group instead of recursing.
-    TFlagScope reselecting(reselecting_, true);
+    TScopedValue<bool> reselecting(reselecting_, true);
     SetGroup(CurrentGroup);
 }
 
@@ -186,8 +167,8 @@ void TCVNNTP::SetGroup(const std::string& name) {
     if (RequireReplyNumber(reply) > 299) throw NNTPError(kInvalidGroup);
     CurrentGroup = name;
     const std::string line = WithoutLineEnd(reply);
-    LoArticle = IntegerOrZero(NthWord(line, ' ', 3));
-    HiArticle = IntegerOrZero(NthWord(line, ' ', 4));
+    LoArticle = StrToIntDef(NthWord(line, ' ', 3), 0);
+    HiArticle = StrToIntDef(NthWord(line, ' ', 4), 0);
     if (OnGroupSelect) OnGroupSelect(this);
 }
 
@@ -207,19 +188,15 @@ bool TCVNNTP::ReadTillDot(TStringList& list, const std::string& command) {
     const bool groups = &list == &GroupList;
     std::int64_t bytes = 0;
     for (;;) {
-        const std::string raw = ReadLn();
-        // A list cut short by the server going away is no list.
-        if (raw.empty()) throw Exception(kNotConnectedText);
-        ++BytesRecvd;
-        if (OnPacketRecvd) OnPacketRecvd(this);
+        const std::string raw = ReadCountedLine();
         const std::string line = WithoutLineEnd(raw);
         if (line == ".") break;
         bytes += static_cast<std::int64_t>(raw.size());
         if (bytes > cap) continue;
         list.Add(line);
         if (groups && OnGroupListUpdate)
-            OnGroupListUpdate(NthWord(line, ' ', 1), IntegerOrZero(NthWord(line, ' ', 3)),
-                              IntegerOrZero(NthWord(line, ' ', 2)),
+            OnGroupListUpdate(NthWord(line, ' ', 1), StrToIntDef(NthWord(line, ' ', 3), 0),
+                              StrToIntDef(NthWord(line, ' ', 2), 0),
                               NthWord(line, ' ', 4) == "y" || NthWord(line, ' ', 4) == "F");
     }
     if (bytes > cap) {
@@ -228,6 +205,13 @@ bool TCVNNTP::ReadTillDot(TStringList& list, const std::string& command) {
     }
     list.Add(".");
     return true;
+}
+
+std::string TCVNNTP::ReadCountedLine() {
+    std::string raw = ReadAnswerLine(*this);
+    ++BytesRecvd;
+    if (OnPacketRecvd) OnPacketRecvd(this);
+    return raw;
 }
 
 void TCVNNTP::GetGroupList() {
@@ -288,10 +272,7 @@ void TCVNNTP::ReadTillBlankLine(int number) {
     BytesRecvd = 0;
     std::int64_t bytes = 0;
     for (;;) {
-        const std::string raw = ReadLn();
-        if (raw.empty()) throw Exception(kNotConnectedText);
-        ++BytesRecvd;
-        if (OnPacketRecvd) OnPacketRecvd(this);
+        const std::string raw = ReadCountedLine();
         const std::string line = WithoutLineEnd(raw);
         bytes += static_cast<std::int64_t>(raw.size());
         if (bytes > MaxHeaderBytes && line != ".") continue;
@@ -309,7 +290,7 @@ void TCVNNTP::GetArticle(int number) {
     TBusyScope busy(busy_);
     CertifyConnect();
     ReadTillBlankLine(number);
-    BytesTotal = IntegerOrZero(Header.GetValue("Lines"));
+    BytesTotal = StrToIntDef(Header.GetValue("Lines"), 0);
     if (Header.Count() > 0 && Header[Header.Count() - 1] == ".") {
         // An article of header lines only: its "." is already read.
         Body.Clear();

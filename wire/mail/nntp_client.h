@@ -149,6 +149,9 @@ private:
     [[noreturn]] void FailAuthentication();
     void ReselectGroup();
     std::int64_t CapFor(const TStringList& list) const;
+    // The next line of a multi-line answer, counted in BytesRecvd and
+    // reported by OnPacketRecvd.
+    std::string ReadCountedLine();
     std::string ComposeArticle() const;
     void Post();
     void AbortResume(TComponent* sender);

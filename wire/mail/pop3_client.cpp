@@ -7,6 +7,7 @@
 #include "mail/mail_file_names.h"
 #include "mail/mail_header_values.h"
 #include "mail/mail_reply.h"
+#include "mail/mail_session.h"
 #include "rtl/convert.h"
 #include "rtl/exception.h"
 #include "rtl/stream.h"
@@ -20,14 +21,6 @@ constexpr const char* kMessageTooLarge = "Nachricht zu groß";
 constexpr int kPop3Port = 110;
 constexpr std::size_t kMaxMessageIdChars = 256;
 constexpr std::size_t kMaxExtractChars = 255;
-
-int IntegerOrZero(const std::string& text) {
-    try {
-        return StrToInt(text);
-    } catch (const EConvertError&) {
-        return 0;
-    }
-}
 
 // Fires OnRetrieveEnd however the retrieval ends.
 class TRetrieveEndScope {
@@ -82,27 +75,16 @@ void TCVPOP3::Connect() {
     }
     RefuseHeaderLineBreaks(UserID);
     RefuseHeaderLineBreaks(Password);
-    bool succeeded = false;
-    {
-        TBusyScope busy(busy_);
-        TRaraduder::Connect();
-        try {
+    OpenMailSession(
+        *this, busy_,
+        [this] {
             RequirePositiveReply(ReadLn());
             Login();
             const std::string reply = Transaction("STAT");
             RequirePositiveReply(reply);
-            MailCount = IntegerOrZero(NthWord(WithoutLineEnd(reply), ' ', 2));
-        } catch (...) {
-            try {
-                Disconnect();
-            } catch (...) {
-                // The failure that ended the connect is the one to report.
-            }
-            throw;
-        }
-        succeeded = true;
-    }
-    if (succeeded && OnConnect) OnConnect(this);
+            MailCount = StrToIntDef(NthWord(WithoutLineEnd(reply), ' ', 2), 0);
+        },
+        OnConnect);
 }
 
 void TCVPOP3::Login() {
@@ -121,19 +103,7 @@ void TCVPOP3::Login() {
 }
 
 void TCVPOP3::Disconnect() {
-    if (!Connected) {
-        TRaraduder::Disconnect();
-        return;
-    }
-    std::string reply;
-    try {
-        reply = Transaction("QUIT");
-    } catch (...) {
-        TRaraduder::Disconnect();
-        throw;
-    }
-    TRaraduder::Disconnect();
-    RequirePositiveReply(reply);
+    if (const auto reply = EndMailSession(*this)) RequirePositiveReply(*reply);
 }
 
 void TCVPOP3::Abort() {
@@ -159,8 +129,7 @@ void TCVPOP3::GetSummary(int number) {
     Summary.From.clear();
     Summary.MessageId.clear();
     for (;;) {
-        const std::string raw = ReadLn();
-        if (raw.empty()) throw Exception(kNotConnectedText);
+        const std::string raw = ReadAnswerLine(*this);
         const std::string line = WithoutLineEnd(raw);
         if (line.starts_with("Subject:"))
             Summary.Subject = line.substr(8);
@@ -179,8 +148,7 @@ void TCVPOP3::GetSummary(int number) {
 
 bool TCVPOP3::ReadHeaderFromConnection(std::int64_t& bytes) {
     for (;;) {
-        const std::string raw = ReadLn();
-        if (raw.empty()) throw Exception(kNotConnectedText);
+        const std::string raw = ReadAnswerLine(*this);
         bytes += static_cast<std::int64_t>(raw.size());
         const std::string line = WithoutLineEnd(raw);
         // A message of header lines only ends without the empty line.
@@ -194,8 +162,7 @@ bool TCVPOP3::ReadHeaderFromConnection(std::int64_t& bytes) {
 
 void TCVPOP3::ReadBodyFromConnection(std::int64_t& bytes) {
     for (;;) {
-        const std::string raw = ReadLn();
-        if (raw.empty()) throw Exception(kNotConnectedText);
+        const std::string raw = ReadAnswerLine(*this);
         if (IsTerminatorLine(raw)) break;
         bytes += static_cast<std::int64_t>(raw.size());
         if (bytes <= MaxMessageSize) MailMessage.RawBody.Add(WithoutLineEnd(raw));
@@ -267,8 +234,7 @@ void TCVPOP3::List() {
     CertifyConnect();
     RequirePositiveReply(Transaction("LIST "));
     for (;;) {
-        const std::string raw = ReadLn();
-        if (raw.empty()) throw Exception(kNotConnectedText);
+        const std::string raw = ReadAnswerLine(*this);
         const std::string line = WithoutLineEnd(raw);
         if (line == ".") break;
         const int msg = StrToInt(NthWord(line, ' ', 1));

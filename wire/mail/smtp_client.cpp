@@ -7,6 +7,7 @@
 #include "mail/mail_file_names.h"
 #include "mail/mail_header_values.h"
 #include "mail/mail_reply.h"
+#include "mail/mail_session.h"
 #include "mail/buffer_stream.h"
 #include "rtl/exception.h"
 
@@ -36,11 +37,9 @@ void TCVSMTP::ReadExtraLines(std::string& line) {
 
 void TCVSMTP::Connect() {
     RefuseHeaderLineBreaks(UserID);
-    bool succeeded = false;
-    {
-        TBusyScope busy(busy_);
-        TRaraduder::Connect();
-        try {
+    OpenMailSession(
+        *this, busy_,
+        [this] {
             std::string greeting = ReadLn();
             ReadExtraLines(greeting);
             if (RequireReplyNumber(greeting) >= 400) throw Exception(WithoutLineEnd(greeting));
@@ -52,35 +51,14 @@ void TCVSMTP::Connect() {
                 if (!retried && OnAuthenticationFailed) OnAuthenticationFailed(handled);
                 if (!handled) throw Exception(kAuthenticationFailed);
             }
-        } catch (...) {
-            try {
-                Disconnect();
-            } catch (...) {
-                // The failure that ended the connect is the one to report.
-            }
-            throw;
-        }
-        succeeded = true;
-    }
-    if (succeeded && OnConnect) OnConnect(this);
+        },
+        OnConnect);
 }
 
 void TCVSMTP::Disconnect() {
     Canceled = false;
-    if (!Connected) {
-        TRaraduder::Disconnect();
-        return;
-    }
-    std::string reply;
-    try {
-        reply = Transaction("QUIT");
-        ReadExtraLines(reply);
-    } catch (...) {
-        TRaraduder::Disconnect();
-        throw;
-    }
-    TRaraduder::Disconnect();
-    if (RequireReplyNumber(reply) > 339) throw Exception(WithoutLineEnd(reply));
+    const auto reply = EndMailSession(*this, [this](std::string& first) { ReadExtraLines(first); });
+    if (reply && RequireReplyNumber(*reply) > 339) throw Exception(WithoutLineEnd(*reply));
 }
 
 void TCVSMTP::Abort() { TRaraduder::Abort(); }

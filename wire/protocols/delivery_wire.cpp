@@ -3,29 +3,13 @@
 #include <cstdio>
 
 #include "rtl/convert.h"
+#include "socket/time_out_scope.h"
 
 namespace cvwire::delivery {
 
 namespace {
 
 constexpr int kLengthFieldBytes = 4;
-
-// Stops the time-out however the read ends.
-class TimedWait {
-public:
-    explicit TimedWait(TRaraduder& connection) : connection_(connection) { connection_.TimerOn(); }
-    ~TimedWait() {
-        try {
-            connection_.TimerOff();
-        } catch (...) {
-        }
-    }
-    TimedWait(const TimedWait&) = delete;
-    TimedWait& operator=(const TimedWait&) = delete;
-
-private:
-    TRaraduder& connection_;
-};
 
 }  // namespace
 
@@ -46,7 +30,7 @@ std::string SizeField(std::int64_t size) {
 }
 
 bool ReadExactly(TRaraduder& connection, std::uint16_t count, std::string& bytes) {
-    TimedWait timed(connection);
+    TTimeOutScope timed(connection);
     bytes = connection.Read(count);
     return bytes.size() == count;
 }

@@ -1,27 +1,14 @@
 #include "protocols/simple_client.h"
 
 #include <algorithm>
-#include <utility>
+
+#include "rtl/scoped_value.h"
 
 namespace cvwire {
 
 namespace {
 
 constexpr const char* kConnectTimedOut = "Zeitüberschreitung bei Verbindung";
-
-// Puts a member back however the scope ends.
-template <typename T>
-class Restore {
-public:
-    explicit Restore(T& member) : member_(member), saved_(std::exchange(member, T{})) {}
-    ~Restore() { member_ = std::move(saved_); }
-    Restore(const Restore&) = delete;
-    Restore& operator=(const Restore&) = delete;
-
-private:
-    T& member_;
-    T saved_;
-};
 
 }  // namespace
 
@@ -40,7 +27,7 @@ void TCVSimpleClient::RequireSingleLine(const std::string& text) {
 void TCVSimpleClient::ConnectShort() {
     // Connect's lookup, connect and waits are the short connection's; only the
     // failure event is left out and the time-out raises the base exception.
-    Restore<TNotifyEvent> noFailureEvent(OnConnectionFailed);
+    TScopedValue<TNotifyEvent> noFailureEvent(OnConnectionFailed, nullptr);
     try {
         TRaraduder::Connect();
     } catch (const ESockError& error) {

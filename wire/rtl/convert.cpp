@@ -58,4 +58,12 @@ std::int64_t StrToInt64(const std::string& text) {
     return Parse(text, std::numeric_limits<std::int64_t>::max());
 }
 
+std::int32_t StrToIntDef(const std::string& text, std::int32_t fallback) {
+    try {
+        return StrToInt(text);
+    } catch (const EConvertError&) {
+        return fallback;
+    }
+}
+
 }  // namespace cvwire

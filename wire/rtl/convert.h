@@ -21,5 +21,7 @@ public:
 // digits. Raises EConvertError for anything else, including a value out of range.
 CVWIRE_API std::int32_t StrToInt(const std::string& text);
 CVWIRE_API std::int64_t StrToInt64(const std::string& text);
+// StrToInt, or fallback for text it refuses.
+CVWIRE_API std::int32_t StrToIntDef(const std::string& text, std::int32_t fallback);
 
 }  // namespace cvwire

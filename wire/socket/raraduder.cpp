@@ -133,17 +133,19 @@ void TRaraduder::RegisterNotifications(std::uint16_t socket) {
     winsock::AsyncSelect(socket, WindowHandle, WM_SOCKETEVENT, kNotificationSet);
 }
 
-std::uint16_t TRaraduder::NewSocket() {
-    const SOCKET made = winsock::Socket();
-    if (made == INVALID_SOCKET) {
+std::uint16_t TRaraduder::NewSocket() { return TakeHandle(winsock::Socket()); }
+
+std::uint16_t TRaraduder::TakeHandle(SOCKET handle) {
+    if (handle == INVALID_SOCKET) {
         std::string message;
         ErrorManager(WSAEWOULDBLOCK, message);
     }
-    if (made < 0 || made >= kNoSocket) {
-        if (made >= 0) winsock::CloseSocket(made);
+    // The handle is nobody's yet: every way out without it closes it.
+    if (handle < 0 || handle >= kNoSocket) {
+        if (handle >= 0) winsock::CloseSocket(handle);
         throw ERangeError();
     }
-    return static_cast<std::uint16_t>(made);
+    return static_cast<std::uint16_t>(handle);
 }
 
 void TRaraduder::ReplaceSocket() {

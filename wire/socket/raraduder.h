@@ -209,6 +209,9 @@ private:
                      bool onePass);
     void RegisterNotifications(std::uint16_t socket);
     std::uint16_t NewSocket();
+    // Takes a handle the layer just made or accepted: its failure goes to the
+    // error manager, and a handle out of range is closed before ERangeError.
+    std::uint16_t TakeHandle(winsock::SOCKET handle);
     // Closes the socket without events and makes a fresh one: what a failed
     // connect leaves must not come back as a late connect notification.
     void ReplaceSocket();

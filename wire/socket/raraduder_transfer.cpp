@@ -8,6 +8,7 @@
 
 #include "rtl/range_error.h"
 #include "socket/raraduder.h"
+#include "socket/time_out_scope.h"
 
 namespace cvwire {
 
@@ -18,23 +19,6 @@ namespace {
 constexpr std::size_t kMaxReplyDigits = 10;
 constexpr const char* kSendAborted = "Socket-send abgebrochen";
 constexpr const char* kCaptureAborted = "Socket-Capture abgebrochen";
-
-// Stops the time-out however the operation ends.
-class TimerGuard {
-public:
-    explicit TimerGuard(TRaraduder& component) : component_(component) { component_.TimerOn(); }
-    ~TimerGuard() {
-        try {
-            component_.TimerOff();
-        } catch (...) {
-        }
-    }
-    TimerGuard(const TimerGuard&) = delete;
-    TimerGuard& operator=(const TimerGuard&) = delete;
-
-private:
-    TRaraduder& component_;
-};
 
 }  // namespace
 
@@ -49,7 +33,7 @@ const char* TRaraduder::KeepOutOfBuffer(const char* unsent, std::size_t length, 
 
 void TRaraduder::SendBuffer(const char* text, std::uint16_t length) {
     StatusMessage(4, "Puffer senden");
-    TimerGuard timer(*this);
+    TTimeOutScope timer(*this);
     if (!Canceled) {
         std::size_t remaining = length;
         if (remaining == 0) remaining = CheckRange<std::size_t>(std::strlen(text), 0, 65535);
@@ -192,7 +176,7 @@ std::string TRaraduder::Read(std::uint16_t count) {
 
 std::string TRaraduder::ReadLn() {
     StatusMessage(8, "ReadLn");
-    TimerGuard timer(*this);
+    TTimeOutScope timer(*this);
     std::string line;
     int taken = 0;
     const char* lineFeed = nullptr;
@@ -289,7 +273,7 @@ void TRaraduder::CaptureLoop(const std::function<void(const char*, int)>& sink, 
 void TRaraduder::CaptureFile(const std::string& fileName) {
     StatusMessage(8, "Datei erfassen");
     BytesRecvd = 0;
-    TimerGuard timer(*this);
+    TTimeOutScope timer(*this);
     TFileStream file(fileName, fmCreate);
     CaptureLoop([&](const char* data, int length) { file.WriteBuffer(data, static_cast<std::size_t>(length)); },
                 [] { return false; }, false);
@@ -299,7 +283,7 @@ void TRaraduder::CaptureFile(const std::string& fileName) {
 void TRaraduder::CaptureStream(TStream& stream, int limit) {
     StatusMessage(8, "Stream erfassen");
     BytesRecvd = 0;
-    TimerGuard timer(*this);
+    TTimeOutScope timer(*this);
     CaptureLoop([&](const char* data, int length) { stream.WriteBuffer(data, static_cast<std::size_t>(length)); },
                 [&] { return limit != -1 && stream.Size() >= limit; }, limit == -1);
     if (Canceled) AbortEnding(kCaptureAborted);
@@ -309,7 +293,7 @@ void TRaraduder::CaptureString(std::string& text, int limit) {
     StatusMessage(8, "String erfassen");
     text.clear();
     BytesRecvd = 0;
-    TimerGuard timer(*this);
+    TTimeOutScope timer(*this);
     CaptureLoop([&](const char* data, int length) { text.append(data, static_cast<std::size_t>(length)); },
                 [&] { return limit != -1 && static_cast<std::int64_t>(text.size()) >= limit; }, false);
     if (Canceled) AbortEnding(kCaptureAborted);
@@ -347,17 +331,7 @@ std::uint16_t TRaraduder::Accept() {
     if (Canceled) throw ESockError("Annahme abgebrochen");
     if (!LastEventOK) throw ESockError("Fehler beim Herstellen der Datenverbindung");
     SockAddrIn peer;
-    const SOCKET accepted = winsock::Accept(Socket, &peer);
-    if (accepted == INVALID_SOCKET) {
-        std::string message;
-        ErrorManager(WSAEWOULDBLOCK, message);
-    }
-    // The accepted handle is nobody's yet: every way out without it closes it.
-    if (accepted < 0 || accepted >= kNoSocket) {
-        if (accepted >= 0) winsock::CloseSocket(accepted);
-        throw ERangeError();
-    }
-    const auto handle = static_cast<std::uint16_t>(accepted);
+    const std::uint16_t handle = TakeHandle(winsock::Accept(Socket, &peer));
     RegisterNotifications(handle);
     RemoteAddress = peer;
     if (Canceled) {

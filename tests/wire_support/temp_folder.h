@@ -6,12 +6,14 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
-// A fresh folder of its own for one test, removed with everything in it.
+// A fresh folder of its own for one test, unique between processes running at
+// once; removed with everything in it.
 class TempFolder {
 public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "cvwire-mail-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "cvwire_test_XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
     }
@@ -26,6 +28,7 @@ public:
     const std::string& Path() const { return path_; }
     std::string File(const std::string& name) const { return path_ + "/" + name; }
 
+    // The whole file; empty when it cannot be read.
     static std::string Read(const std::string& path) {
         std::ifstream file(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(file), {});

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <netinet/in.h>
 #include <poll.h>
@@ -53,14 +54,49 @@ private:
     int fd_;
 };
 
-// A blocking client connection to a port on 127.0.0.1; -1 when refused.
-inline int ConnectToLoopback(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+// 127.0.0.1 at port (0: the system picks one when bound).
+inline sockaddr_in LoopbackAddress(int port) {
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<std::uint16_t>(port));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return fd;
+    return a;
+}
+
+// Binds fd to 127.0.0.1 on a port the system picks (listening with backlog,
+// unless it is negative) and returns that port; -1 on failure.
+inline int BindToLoopback(int fd, int backlog = -1) {
+    sockaddr_in a = LoopbackAddress(0);
+    socklen_t length = sizeof a;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || (backlog >= 0 && ::listen(fd, backlog) != 0) ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) != 0)
+        return -1;
+    return ntohs(a.sin_port);
+}
+
+// Starts a connect of fd to a port on 127.0.0.1; true when it completed at once.
+inline bool StartConnectToLoopback(int fd, int port) {
+    const sockaddr_in a = LoopbackAddress(port);
+    return ::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
+}
+
+// A blocking client connection to a port on 127.0.0.1; -1 when refused.
+inline int ConnectToLoopback(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (StartConnectToLoopback(fd, port)) return fd;
+    ::close(fd);
+    return -1;
+}
+
+// A blocking connection to 127.0.0.1:port from a local address of the
+// loopback network (127.0.0.2, ...), so the server sees whom it serves; -1 on failure.
+inline int ConnectFrom(const char* localAddress, int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    inet_pton(AF_INET, localAddress, &local.sin_addr);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 && StartConnectToLoopback(fd, port))
+        return fd;
     ::close(fd);
     return -1;
 }
@@ -68,11 +104,7 @@ inline int ConnectToLoopback(int port) {
 // A client connection to a port on 127.0.0.1 started without waiting for it.
 inline int ConnectToLoopbackNonBlocking(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<std::uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    StartConnectToLoopback(fd, port);
     return fd;
 }
 
@@ -91,16 +123,9 @@ class LoopbackPeer {
 public:
     using Script = std::function<void(PeerConnection&)>;
 
-    explicit LoopbackPeer(Script script, int backlog = 1) : listener_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(listener_, backlog) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            throw std::runtime_error("loopback peer cannot listen");
-        port_ = ntohs(address.sin_port);
+    explicit LoopbackPeer(Script script, int backlog = 1)
+        : listener_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)), port_(BindToLoopback(listener_, backlog)) {
+        if (port_ < 0) throw std::runtime_error("loopback peer cannot listen");
         if (script) thread_ = std::thread([this, script] { Serve(script); });
     }
     ~LoopbackPeer() {
@@ -122,7 +147,7 @@ private:
     }
 
     int listener_;
-    int port_ = 0;
+    int port_;
     std::thread thread_;
 };
 
