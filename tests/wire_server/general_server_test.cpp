@@ -44,10 +44,10 @@ struct Journal {
     // Every status of an instance came from the thread that served it.
     bool StatusesOnServeThreads() {
         std::lock_guard lock(mutex);
-        for (const auto& [instance, thread] : statuses) {
+        for (const auto& status : statuses) {
             const auto serve = std::find_if(serveThreads.begin(), serveThreads.end(),
-                                            [&](const auto& s) { return s.first == instance; });
-            if (serve == serveThreads.end() || serve->second != thread) return false;
+                                            [&](const auto& s) { return s.first == status.first; });
+            if (serve == serveThreads.end() || serve->second != status.second) return false;
         }
         return !statuses.empty();
     }
