@@ -217,7 +217,6 @@ TEST(DeliveryClients, AbortAndTimeOutEndTheWaitForTheAcknowledgementAndDisconnec
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::atomic<bool> never{false};
-        std::atomic<TCVMsg*> running{nullptr};
         Exchange exchange;
         exchange.expect = 13;
         exchange.go = &never;  // the server holds its answer back
