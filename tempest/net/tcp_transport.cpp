@@ -19,7 +19,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds kSlice{20};
-constexpr int kBufferSize = 32768;
 
 struct AddressListDeleter {
     void operator()(addrinfo* list) const { freeaddrinfo(list); }
@@ -80,9 +79,9 @@ TcpTransport::TcpTransport(const std::string& host, int port, std::chrono::milli
         if (lastFailure == ETIMEDOUT && Clock::now() >= deadline) break;
     }
     if (fd_ < 0) throw SocketError(SocketErrorFromErrno(lastFailure));
-    const int size = kBufferSize;
-    setsockopt(fd_, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
-    setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    // The kernel sizes the socket buffers itself: a fixed 32 KiB window held
+    // downloads to about two thirds of libcurl's speed even on loopback. Reads
+    // still take 32 KiB at a time.
     const int on = 1;
     setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
