@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/error.h"
+#include "fuzz_check.h"
 #include "net/response_reader.h"
 
 namespace {
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto head = reader.ReadHead(std::chrono::milliseconds(1));
         std::size_t total = 0;
         reader.ReadBody(head, [&](std::string_view bytes) { total += bytes.size(); }, std::chrono::milliseconds(1));
-        if (total > limits.bodyBytes) __builtin_trap();
+        fuzz::Check(total <= limits.bodyBytes);
     } catch (const tempest::Error&) {
     }
     return 0;

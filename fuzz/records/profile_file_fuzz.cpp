@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include "fuzz_check.h"
 #include "records/profile_file.h"
 
 namespace {
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string nickBefore = file.ReadString("reg", "nick", "<none>");
     file.ReadInteger("results", "precord", 0);
     file.WriteInteger("results", "precord", 40048);
-    if (file.ReadInteger("results", "precord", 0) != 40048) std::abort();
-    if (file.ReadString("reg", "nick", "<none>") != nickBefore) std::abort();
+    fuzz::Check(file.ReadInteger("results", "precord", 0) == 40048);
+    fuzz::Check(file.ReadString("reg", "nick", "<none>") == nickBefore);
     return 0;
 }

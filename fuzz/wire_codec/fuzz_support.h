@@ -2,30 +2,25 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
+#include "fuzz_check.h"
 #include "rtl/stream.h"
 #include "socket/uu_processor.h"
 
-namespace cvwire::fuzz {
+namespace fuzz {
 
-// Stops the run with a crash that libFuzzer records with its input.
-inline void Check(bool holds) {
-    if (!holds) std::abort();
-}
-
-inline std::string Contents(TMemoryStream& stream) {
+inline std::string Contents(cvwire::TMemoryStream& stream) {
     return std::string(reinterpret_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size()));
 }
 
 // Decodes text with one method; checks that the input is left inside the text
 // and that nothing but the output stream was written.
-inline std::string Decode(const std::uint8_t* data, std::size_t size, UUMethods method) {
-    TMemoryStream in, out;
+inline std::string Decode(const std::uint8_t* data, std::size_t size, cvwire::UUMethods method) {
+    cvwire::TMemoryStream in, out;
     in.WriteBuffer(data, size);
     in.SetPosition(0);
-    TCVUUProcessor processor;
+    cvwire::TCVUUProcessor processor;
     processor.Method = method;
     processor.InputStream = &in;
     processor.OutputStream = &out;
@@ -36,10 +31,10 @@ inline std::string Decode(const std::uint8_t* data, std::size_t size, UUMethods 
 }
 
 // Encoding any bytes and decoding the text gives the bytes back.
-inline void CheckRoundTrip(const std::uint8_t* data, std::size_t size, UUMethods method) {
-    TMemoryStream in, text;
+inline void CheckRoundTrip(const std::uint8_t* data, std::size_t size, cvwire::UUMethods method) {
+    cvwire::TMemoryStream in, text;
     in.WriteBuffer(data, size);
-    TCVUUProcessor processor;
+    cvwire::TCVUUProcessor processor;
     processor.Method = method;
     processor.InputStream = &in;
     processor.OutputStream = &text;
@@ -49,4 +44,4 @@ inline void CheckRoundTrip(const std::uint8_t* data, std::size_t size, UUMethods
           std::string(reinterpret_cast<const char*>(data), size));
 }
 
-}  // namespace cvwire::fuzz
+}  // namespace fuzz

@@ -1,19 +1,13 @@
 // Every parser takes any line: the token store stays within its bounds and
 // the lists it fills stay parallel.
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <string_view>
 
+#include "fuzz_check.h"
 #include "ftp/directory_list.h"
 
-namespace {
-
-void Check(bool holds) {
-    if (!holds) std::abort();
-}
-
-}  // namespace
+using fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace cvwire;

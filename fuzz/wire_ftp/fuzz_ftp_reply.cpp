@@ -1,20 +1,14 @@
 // The reply and command text helpers take any text: results stay in range,
 // and failures are the declared exceptions only.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
+#include "fuzz_check.h"
 #include "ftp/ftp_exception.h"
 #include "ftp/ftp_reply.h"
 #include "rtl/convert.h"
 
-namespace {
-
-void Check(bool holds) {
-    if (!holds) std::abort();
-}
-
-}  // namespace
+using fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace cvwire;

@@ -3,20 +3,18 @@
 // header is made of whole lines.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "fuzz_check.h"
 #include "protocols/http_request.h"
 #include "protocols/http_url.h"
 #include "rtl/exception.h"
 #include "socket/ex_string_list.h"
 
-namespace {
+using fuzz::Check;
 
-void Check(bool holds) {
-    if (!holds) std::abort();
-}
+namespace {
 
 std::string_view TakeField(std::string_view& rest) {
     const std::size_t end = rest.find('\t');

@@ -2,17 +2,15 @@
 // the parts kept in memory. Checks that every part stored is named safely and
 // listed, and that nothing beyond the received lines is read.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "fuzz_check.h"
 #include "mail/pop3_mime_parser.h"
 
-namespace {
+using fuzz::Check;
 
-void Check(bool holds) {
-    if (!holds) std::abort();
-}
+namespace {
 
 class MemoryStore : public cvwire::TMailPartStore {
 public:

@@ -3,19 +3,17 @@
 // part is named safely and listed, that the new body holds no more than the
 // text lines and one extraction line pair per part, and that "." stays last.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "fuzz_check.h"
 #include "mail/nntp_attachment_extractor.h"
 #include "rtl/stream.h"
 #include "socket/uu_processor.h"
 
-namespace {
+using fuzz::Check;
 
-void Check(bool holds) {
-    if (!holds) std::abort();
-}
+namespace {
 
 class DecodingStore : public cvwire::TMailPartStore {
 public:
