@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
@@ -136,6 +137,23 @@ TEST(WindowLabel, GrowsWithItsText) {
     label.SetText("Ergebnis: 433494437");
     EXPECT_GE(label.width(), label.fontMetrics().horizontalAdvance("Ergebnis: 433494437"));
     EXPECT_EQ(label.pos(), QPoint(112, 192));
+}
+
+// The records column of the window: a seven-digit result in bold stays whole,
+// narrowed, and a short one afterwards gets the font's normal width back.
+TEST(WindowLabel, KeptLeftOfAnEdgeIsNarrowedNotCut) {
+    ASSERT_TRUE(RegisterTahoma());
+    QWidget window;
+    WindowLabel label(&window, "Label21", 489, 326, "", TahomaPx(11, true));
+    label.KeepLeftOf(629);
+    const QString wide = "Dein Ergebnis: 1159050 teps";
+    ASSERT_GT(QFontMetrics(TahomaPx(11, true)).horizontalAdvance(wide), 629 - 489);
+    label.SetQText(wide);
+    EXPECT_LE(label.x() + label.width(), 629);
+    EXPECT_GE(label.width(), label.fontMetrics().horizontalAdvance(wide));
+    EXPECT_TRUE(QFontInfo(label.font()).bold());
+    label.SetQText("Dein Ergebnis: 9 teps");
+    EXPECT_EQ(label.font().stretch(), QFont::AnyStretch);
 }
 
 // Widgets that change inside a kernel reach the screen once per frame.

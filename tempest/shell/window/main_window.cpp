@@ -129,6 +129,10 @@ void TForm1::BuildLogoAndMeters() {
     ledDisplay1_->SetNumDigits(7);
     ledDisplay1_->SetFractionDigits(1);
     ledDisplay1_->SetLeadingZeros(false);
+    // Digits smaller than their cells leave room for the comma and the bevel.
+    ledDisplay1_->SetDigitHeight(22);
+    ledDisplay1_->SetDigitWidth(12);
+    ledDisplay1_->SetDigitLineWidth(2);
 }
 
 void TForm1::BuildButtons() {
@@ -171,6 +175,8 @@ void TForm1::BuildStatusAndRecords() {
     label9_ = new WindowLabel(this, "Label9", kColumnLeft, 302, "Dein Rekord:", TahomaPx(11));
     label21_ = new WindowLabel(this, "Label21", kColumnLeft, 326, "", TahomaPx(11, true));
     label13_ = new WindowLabel(this, "Label13", kColumnLeft, 350, "CPU-Test:", TahomaPx(11));
+    // Today's scores have six digits or more; they stay whole in the column.
+    for (WindowLabel* label : {label3_, label10_, label9_, label21_, label13_}) label->KeepLeftOf(kColumnLeft + kColumnWidth);
 }
 
 void TForm1::BuildPages() {

@@ -24,7 +24,28 @@ void WindowLabel::SetText(const std::string& text) { SetQText(QString::fromStdSt
 
 void WindowLabel::SetQText(const QString& text) {
     setText(text);
+    Fit();
+}
+
+void WindowLabel::KeepLeftOf(int right) {
+    right_ = right;
+    Fit();
+}
+
+void WindowLabel::Fit() {
+    constexpr int kNarrowestStretch = 60;
+    QFont narrowed = font();
+    narrowed.setStretch(QFont::AnyStretch);
+    setFont(narrowed);
     adjustSize();
+    const int room = right_ - x();
+    if (right_ == 0 || width() <= room || room <= 0) return;
+    for (int stretch = std::max(kNarrowestStretch, 100 * room / width()); stretch >= kNarrowestStretch; --stretch) {
+        narrowed.setStretch(stretch);
+        setFont(narrowed);
+        adjustSize();
+        if (width() <= room) return;
+    }
 }
 
 StepBar::StepBar(QWidget* parent, const QString& name, FramePresenter& presenter, int maximum)

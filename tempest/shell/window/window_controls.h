@@ -22,6 +22,14 @@ public:
     void SetText(const std::string& text) override;
     void SetVisible(bool visible) override { setVisible(visible); }
     void SetQText(const QString& text);
+    // From now on a text that would run past `right` (in the parent's
+    // coordinates) is set narrower rather than cut off.
+    void KeepLeftOf(int right);
+
+private:
+    void Fit();
+
+    int right_ = 0;  // 0: no limit
 };
 
 // A progress bar whose changes inside a kernel reach the screen at display
