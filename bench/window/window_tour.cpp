@@ -28,6 +28,7 @@
 #include "shell/window/dialogs.h"
 #include "shell/window/fonts.h"
 #include "shell/window/main_window.h"
+#include "sysinfo/clock_measurement.h"
 
 using namespace tempest;
 
@@ -164,7 +165,7 @@ int main(int argc, char** argv) {
     setup.dataFolder = TEMPEST_DATA_FOLDER;
     setup.clock = &clock;
     setup.dialogs = &dialogs;
-    setup.measureClockMHz = [] { return 0.0; };
+    setup.measureClockMHz = [] { return sysinfo::MeasureClockMHz(); };
     setup.observer = &log;
     setup.cpuSteps = &cpuSteps;
     setup.systemSteps = &systemSteps;
@@ -194,6 +195,12 @@ int main(int argc, char** argv) {
         window.AOLButton3Click();
         Settle(300);
         Shot(shots / "sync.png");
+        window.AOLButton5Click();
+        Settle(1500);
+        Shot(shots / "system-info.png");
+        window.AOLButton4Click();
+        Settle(300);
+        Shot(shots / "about.png");
     }
     Settle(stayMs);
     std::filesystem::remove_all(folder);
