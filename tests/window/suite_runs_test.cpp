@@ -193,7 +193,7 @@ TEST_F(SuiteRunTest, AboutLinksOpenThroughOpenLink) {
     window.AOLButton4Click();
     AboutPage& about = window.About();
     QListWidget& credits = about.ListBox18();
-    ASSERT_GE(credits.count(), 3);
+    ASSERT_EQ(credits.count(), 8);
     QTest::mouseClick(credits.viewport(), Qt::LeftButton, {}, credits.visualItemRect(credits.item(2)).center());
     QTest::mouseClick(&about.Label48(), Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_EQ(links_, (std::vector<std::string>{"https://cmake.org/", "https://tempest3.example.org/"}));

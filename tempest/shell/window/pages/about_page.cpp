@@ -23,8 +23,8 @@ struct Credit {
     const char* address;
 };
 
-// The free software the program is built with.
-constexpr std::array<Credit, 9> kCredits{{
+// The free software the program is built with; the list holds eight entries.
+constexpr std::array<Credit, 8> kCredits{{
     {"Qt - Fenster und Grafik", "https://www.qt.io/"},
     {"GCC - Compiler", "https://gcc.gnu.org/"},
     {"CMake - Build-System", "https://cmake.org/"},
@@ -33,7 +33,6 @@ constexpr std::array<Credit, 9> kCredits{{
     {"GoogleTest - Tests", "https://github.com/google/googletest"},
     {"Google Benchmark - Messungen", "https://github.com/google/benchmark"},
     {"Debian - Betriebssystem", "https://www.debian.org/"},
-    {"Xvfb - Bildschirm ohne Monitor", "https://www.x.org/"},
 }};
 
 QTextBrowser* MakeBrowser(const QString& name) {
