@@ -176,7 +176,8 @@ void TForm1::BuildStatusAndRecords() {
     label21_ = new WindowLabel(this, "Label21", kColumnLeft, 326, "", TahomaPx(11, true));
     label13_ = new WindowLabel(this, "Label13", kColumnLeft, 350, "CPU-Test:", TahomaPx(11));
     // Today's scores have six digits or more; they stay whole in the column.
-    for (WindowLabel* label : {label3_, label10_, label9_, label21_, label13_}) label->KeepLeftOf(kColumnLeft + kColumnWidth);
+    for (WindowLabel* label : {label3_, label10_, label9_, label21_, label13_})
+        label->KeepLeftOf(kColumnLeft + kColumnWidth);
 }
 
 void TForm1::BuildPages() {

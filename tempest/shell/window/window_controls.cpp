@@ -32,14 +32,19 @@ void WindowLabel::KeepLeftOf(int right) {
     Fit();
 }
 
+// A narrowed label starts again from the font's normal width; a limited one
+// then narrows step by step until the text fits.
 void WindowLabel::Fit() {
     constexpr int kNarrowestStretch = 60;
-    QFont narrowed = font();
-    narrowed.setStretch(QFont::AnyStretch);
-    setFont(narrowed);
+    if (font().stretch() != QFont::AnyStretch) {
+        QFont normal = font();
+        normal.setStretch(QFont::AnyStretch);
+        setFont(normal);
+    }
     adjustSize();
     const int room = right_ - x();
-    if (right_ == 0 || width() <= room || room <= 0) return;
+    if (right_ == 0 || room <= 0 || width() <= room) return;
+    QFont narrowed = font();
     for (int stretch = std::max(kNarrowestStretch, 100 * room / width()); stretch >= kNarrowestStretch; --stretch) {
         narrowed.setStretch(stretch);
         setFont(narrowed);
