@@ -6,28 +6,32 @@
 
 namespace tempest {
 
+namespace {
+
+// XDG: an unset or relative value is ignored for HOME's own folder.
+std::filesystem::path XdgFolder(const char* value, const char* home, const char* inHome) {
+    if (value && std::filesystem::path(value).is_absolute()) return std::filesystem::path(value) / "tempest3";
+    return std::filesystem::path(home ? home : "") / inHome / "tempest3";
+}
+
+}  // namespace
+
 ProgramFiles LocateProgramFiles(const std::filesystem::path& executableFolder, const char* configHome,
-                                const char* home) {
+                                const char* cacheHome, const char* home) {
     const std::filesystem::path share = executableFolder.parent_path() / "share" / "tempest3";
     std::error_code error;
     if (executableFolder.filename() != "bin" || !std::filesystem::is_directory(share, error)) {
-        return {executableFolder, executableFolder};
+        return {executableFolder, executableFolder, executableFolder};
     }
-    // XDG: an unset or relative XDG_CONFIG_HOME is ignored.
-    std::filesystem::path config;
-    if (configHome && std::filesystem::path(configHome).is_absolute()) {
-        config = configHome;
-    } else {
-        config = std::filesystem::path(home ? home : "") / ".config";
-    }
-    return {share, config / "tempest3"};
+    return {share, XdgFolder(configHome, home, ".config"), XdgFolder(cacheHome, home, ".cache")};
 }
 
 ProgramFiles CurrentProgramFiles() {
     std::error_code error;
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) throw Error("Der Pfad des Programms ist nicht lesbar: " + error.message());
-    return LocateProgramFiles(executable.parent_path(), std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    return LocateProgramFiles(executable.parent_path(), std::getenv("XDG_CONFIG_HOME"), std::getenv("XDG_CACHE_HOME"),
+                              std::getenv("HOME"));
 }
 
 }  // namespace tempest

@@ -124,12 +124,16 @@ protected:
 
     std::filesystem::path Folder() const { return folder_.path().toStdString(); }
     std::filesystem::path RecordsFile() const { return Folder() / "te3.ini"; }
+    // Apart from te3.ini's folder, as when installed.
+    std::filesystem::path RankingFolder() const { return Folder() / "cache"; }
 
     // Creates and shows the window and waits for its start-up.
     TForm1& Open() {
         WindowSetup setup;
         setup.recordsFile = RecordsFile();
         setup.dataFolder = Folder();
+        setup.rankingFolder = RankingFolder();
+        std::filesystem::create_directories(RankingFolder());
         setup.clock = &clock_;
         setup.dialogs = &dialogs_;
         setup.measureClockMHz = [this] {

@@ -221,20 +221,26 @@ TEST(ProgramFiles, BesideTheProgramUnlessInstalled) {
         const char* name;
         std::filesystem::path program;
         const char* configHome;
+        const char* cacheHome;
         std::filesystem::path data;
         std::filesystem::path user;
+        std::filesystem::path cache;
     } cases[] = {
-        {"build folder", prefix / "build", nullptr, prefix / "build", prefix / "build"},
-        {"bin without share", prefix / "unpacked/bin", "/cfg", prefix / "unpacked/bin", prefix / "unpacked/bin"},
-        {"installed", prefix / "usr/bin", "/cfg", prefix / "usr/share/tempest3", "/cfg/tempest3"},
-        {"installed, no XDG", prefix / "usr/bin", nullptr, prefix / "usr/share/tempest3", "/home/kim/.config/tempest3"},
-        {"installed, relative XDG", prefix / "usr/bin", "cfg", prefix / "usr/share/tempest3",
-         "/home/kim/.config/tempest3"},
+        {"build folder", prefix / "build", nullptr, nullptr, prefix / "build", prefix / "build", prefix / "build"},
+        {"bin without share", prefix / "unpacked/bin", "/cfg", "/cch", prefix / "unpacked/bin", prefix / "unpacked/bin",
+         prefix / "unpacked/bin"},
+        {"installed", prefix / "usr/bin", "/cfg", "/cch", prefix / "usr/share/tempest3", "/cfg/tempest3",
+         "/cch/tempest3"},
+        {"installed, no XDG", prefix / "usr/bin", nullptr, nullptr, prefix / "usr/share/tempest3",
+         "/home/kim/.config/tempest3", "/home/kim/.cache/tempest3"},
+        {"installed, relative XDG", prefix / "usr/bin", "cfg", "cch", prefix / "usr/share/tempest3",
+         "/home/kim/.config/tempest3", "/home/kim/.cache/tempest3"},
     };
     for (const auto& c : cases) {
-        const ProgramFiles files = LocateProgramFiles(c.program, c.configHome, "/home/kim");
+        const ProgramFiles files = LocateProgramFiles(c.program, c.configHome, c.cacheHome, "/home/kim");
         EXPECT_EQ(files.dataFolder, c.data) << c.name;
         EXPECT_EQ(files.RecordsFile(), c.user / "te3.ini") << c.name;
+        EXPECT_EQ(files.cacheFolder, c.cache) << c.name;
     }
 }
 

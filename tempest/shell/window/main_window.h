@@ -52,6 +52,7 @@ class TLEDMeter;
 struct WindowSetup {
     std::filesystem::path recordsFile;  // te3.ini
     std::filesystem::path dataFolder;   // the HTML pages and, below "pictures", our pictures
+    std::filesystem::path rankingFolder;  // the synchronisation's downloads
     Clock* clock = nullptr;             // the suites' time
     Dialogs* dialogs = nullptr;
     std::function<double()> measureClockMHz;  // about half a second
