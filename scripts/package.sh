@@ -41,14 +41,15 @@ appstreamcli validate-tree --no-net "$root"
 tests/install/consumer_test.sh "$root/usr"
 
 # Errors fail the script; warnings are shown.
-lintian --fail-on error --suppress-tags-from-file scripts/lintian-suppressed.txt "${debs[@]}"
+lintian --fail-on error "${debs[@]}"
 
 if [[ ${1:-} == --install ]]; then
   names=(tempest3 libcvwire50-5 libcvwire50-dev)
-  if dpkg-query -W "${names[@]}" >/dev/null 2>&1; then
-    echo "a package of this tree is installed already; apt-get install skipped"
+  installed=$(dpkg-query -W -f='${db:Status-Status} ${Package}\n' "${names[@]}" 2>/dev/null | grep '^installed' || true)
+  if [[ -n $installed ]]; then
+    echo "installed already, so apt-get install is skipped: ${installed//installed /}"
   else
-    apt-get install -y -q "${debs[@]/#/./}" >/dev/null
+    apt-get install -y -q "${debs[@]/#/$PWD/}" >/dev/null
     trap 'apt-get purge -y -q "${names[@]}" >/dev/null; rm -rf "$work"' EXIT
     tempest3 --version
     [[ $(pkg-config --modversion cvwire50) == 5.0.0 ]]
