@@ -51,6 +51,8 @@ if(TARGET cvwire50)
   add_debian_docs(cvwire50_development libcvwire50-dev ${CPACK_CVWIRE50_VERSION})
   set(CPACK_DEBIAN_CVWIRE50_RUNTIME_PACKAGE_NAME libcvwire50-5)
   set(CPACK_DEBIAN_CVWIRE50_RUNTIME_PACKAGE_SECTION libs)
+  # dpkg runs ldconfig once for all packages that ask for it.
+  set(CPACK_DEBIAN_CVWIRE50_RUNTIME_PACKAGE_CONTROL_EXTRA "${CMAKE_CURRENT_LIST_DIR}/debian/libcvwire50-5/triggers")
   set(CPACK_COMPONENT_CVWIRE50_RUNTIME_DESCRIPTION "event-driven internet-protocol components (shared library)
 cvwire50 offers a TCP socket component with blocking-style operations that
 keep the caller's message pump running, clients for FTP, HTTP, SMTP, POP3,
