@@ -27,10 +27,10 @@ for deb in "${debs[@]}"; do dpkg-deb -x "$deb" "$root"; done
 
 # The unpacked program finds its pages below root/usr/share and keeps te3.ini
 # and the downloads in the throwaway folders, never in the user's own.
-mkdir -p "$work/home" "$work/config" "$work/cache"
-run() {
+mkdir -p "$work/home" "$work/config" "$work/cache" "$work/data" "$work/state"
+run() {  # with a deadline well above a CPU-Test on a busy machine
   env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
-    "$root/usr/bin/tempest3" "$@"
+    XDG_DATA_HOME="$work/data" XDG_STATE_HOME="$work/state" timeout 900 "$root/usr/bin/tempest3" "$@"
 }
 run --version
 run --cpu-test --yes >"$work/cpu_test.txt"
