@@ -76,7 +76,9 @@ RankingServer::RankingServer(const ServiceOptions& options, Storage& storage)
     server_->set_read_timeout(kReadTimeoutSeconds);
     server_->set_write_timeout(kWriteTimeoutSeconds);
     server_->set_logger([](const httplib::Request& request, const httplib::Response& response) {
-        std::clog << request.method << ' ' << request.path << ' ' << response.status << '\n';
+        // An unknown path may be a query sent without "?", password and all.
+        std::clog << request.method << ' ' << (response.status == 404 ? "(unknown path)" : request.path) << ' '
+                  << response.status << '\n';
     });
     server_->set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr error) {
         try {
