@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "ranking_service/admin_command.h"
+#include "ranking_service/program_settings.h"
 #include "ranking_service/ranking_server.h"
 
 namespace {
@@ -43,6 +44,13 @@ int main(int argc, char** argv) {
         if (const auto* admin = std::get_if<ranking::AdminCommand>(&parsed)) {
             const auto storage = ranking::OpenStorage(admin->storage, 1);
             return ranking::RunAdminCommand(*admin, *storage, std::cout);
+        }
+        if (const auto* sync = std::get_if<ranking::SyncKeysCommand>(&parsed)) {
+            const auto keys = ranking::SyncKeys(sync->base);
+            for (const auto& [key, value] : keys) std::cout << key << '=' << value << '\n';
+            if (!sync->program.empty())
+                std::cout << "written to " << ranking::ConfigureProgram(sync->program, keys).string() << '\n';
+            return 0;
         }
         return Serve(std::get<ranking::ServiceOptions>(parsed));
     } catch (const std::exception& failure) {

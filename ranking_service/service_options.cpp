@@ -54,7 +54,7 @@ std::optional<UsageError> ApplyOptions(const std::vector<std::string>& arguments
     return std::nullopt;
 }
 
-std::variant<ServiceOptions, AdminCommand, UsageError> ParseAdmin(const std::vector<std::string>& arguments) {
+Command ParseAdmin(const std::vector<std::string>& arguments) {
     AdminCommand command;
     std::size_t next = 1;
     if (auto error = ApplyOptions(arguments, next, StorageSetters(command.storage))) return *error;
@@ -67,10 +67,24 @@ std::variant<ServiceOptions, AdminCommand, UsageError> ParseAdmin(const std::vec
     return command;
 }
 
+Command ParseSyncKeys(const std::vector<std::string>& arguments) {
+    SyncKeysCommand command;
+    std::size_t next = 2;
+    if (arguments.size() < 2) return UsageError{"sync-keys needs the service's base address"};
+    command.base = arguments[1];
+    if (command.base.rfind("http://", 0) != 0 && command.base.rfind("https://", 0) != 0)
+        return UsageError{"the base address must begin with http:// or https://"};
+    if (command.base.back() != '/') command.base += '/';
+    if (auto error = ApplyOptions(arguments, next, {{"--configure", TextSetter(command.program)}})) return *error;
+    if (next != arguments.size()) return UsageError{"unexpected argument " + arguments[next]};
+    return command;
+}
+
 }  // namespace
 
-std::variant<ServiceOptions, AdminCommand, UsageError> ParseCommandLine(const std::vector<std::string>& arguments) {
+Command ParseCommandLine(const std::vector<std::string>& arguments) {
     if (!arguments.empty() && arguments.front() == "admin") return ParseAdmin(arguments);
+    if (!arguments.empty() && arguments.front() == "sync-keys") return ParseSyncKeys(arguments);
     ServiceOptions options;
     std::int64_t windowSeconds = options.rateLimit.window.count();
     auto setters = StorageSetters(options.storage);

@@ -29,19 +29,29 @@ struct AdminCommand {
     std::string nick;
 };
 
+// Prints the [sync] keys for a service under `base`; with a program, also
+// writes them into its te3.ini.
+struct SyncKeysCommand {
+    std::string base;
+    std::string program;
+};
+
 struct UsageError {
     std::string text;
 };
 
-// The command line: options of the service, or "admin ACTION NICK" with the
-// storage options.
-std::variant<ServiceOptions, AdminCommand, UsageError> ParseCommandLine(const std::vector<std::string>& arguments);
+// The command line: options of the service, "admin ACTION NICK" with the
+// storage options, or "sync-keys BASE [--configure PROGRAM]".
+using Command = std::variant<ServiceOptions, AdminCommand, SyncKeysCommand, UsageError>;
+
+Command ParseCommandLine(const std::vector<std::string>& arguments);
 
 inline constexpr const char* kUsage =
     "usage: tempest3-ranking [--host ADDR] [--port N] [--data DIR | --database CONNINFO]\n"
     "                        [--version NNN] [--download-address URL] [--trusted-proxy ADDR]...\n"
     "                        [--submit-limit N] [--submit-window SECONDS] [--threads N]\n"
     "                        [--list-limit N] [--concurrent-hashes N]\n"
-    "       tempest3-ranking admin [--data DIR | --database CONNINFO] list|hide|show|delete NICK\n";
+    "       tempest3-ranking admin [--data DIR | --database CONNINFO] list|hide|show|delete NICK\n"
+    "       tempest3-ranking sync-keys BASE [--configure PROGRAM]\n";
 
 }  // namespace ranking
