@@ -17,7 +17,7 @@ constexpr int kChartHeight = 160;
 constexpr const char* kStyle = R"(<style>
 body{font-family:sans-serif;margin:1.5em;color:#222}
 table{border-collapse:collapse}
-th,td{padding:.2em .6em;border-bottom:1px solid #ccc;text-align:left}
+th,td{padding:.2em .6em;border-bottom:1px solid #ccc;text-align:left;white-space:nowrap}
 th button{font:inherit;font-weight:bold;border:0;background:none;cursor:pointer}
 .none{color:#888}
 .note{color:#555;font-size:90%}
@@ -91,7 +91,14 @@ std::string Histogram(const std::vector<const RankedEntry*>& entries, std::optio
                    std::to_string(kChartHeight) + "\"><title>" + std::to_string(*mark) + "</title></line>";
         }
     }
-    return svg + "</svg>\n";
+    svg += "</svg>\n";
+    if (!results.empty()) {
+        const auto [low, high] = std::minmax_element(results.begin(), results.end());
+        svg += "<p class=\"note\">Verteilung der Ergebnisse von " + std::to_string(*low) + " bis " +
+               std::to_string(*high) + " teps" + (mark ? "; markiert: " + std::to_string(*mark) + " teps" : "") +
+               ".</p>\n";
+    }
+    return svg;
 }
 
 std::string TableRow(const RankedEntry& entry) {
