@@ -65,40 +65,35 @@ std::string Histogram(const std::vector<const RankedEntry*>& entries, std::optio
     std::vector<std::int32_t> results;
     for (const RankedEntry* entry : entries)
         if (entry->result > 0) results.push_back(entry->result);
-    std::string svg = "<svg id=\"verteilung\" role=\"img\" aria-label=\"Verteilung der Ergebnisse\" width=\"" +
-                      std::to_string(kChartWidth) + "\" height=\"" + std::to_string(kChartHeight) +
-                      "\" viewBox=\"0 0 " + std::to_string(kChartWidth) + " " + std::to_string(kChartHeight) +
-                      "\">";
-    if (!results.empty()) {
-        const auto [low, high] = std::minmax_element(results.begin(), results.end());
-        const double span = std::max<double>(double(*high) - double(*low), 1.0);
-        std::vector<int> counts(kHistogramBars, 0);
-        for (const std::int32_t result : results)
-            ++counts[std::min(kHistogramBars - 1, int((double(result) - *low) / span * kHistogramBars))];
-        const int most = *std::max_element(counts.begin(), counts.end());
-        const int barWidth = kChartWidth / kHistogramBars;
-        for (int bar = 0; bar < kHistogramBars; ++bar) {
-            const int height = counts[bar] * (kChartHeight - 10) / most;
-            svg += "<rect class=\"bar\" x=\"" + std::to_string(bar * barWidth + 1) + "\" y=\"" +
-                   std::to_string(kChartHeight - height) + "\" width=\"" + std::to_string(barWidth - 2) +
-                   "\" height=\"" + std::to_string(height) + "\"><title>" + std::to_string(counts[bar]) +
-                   "</title></rect>";
-        }
-        if (mark) {
-            const double at = std::clamp((double(*mark) - *low) / span, 0.0, 1.0) * (kChartWidth - 2) + 1;
-            const std::string x = std::to_string(int(at));
-            svg += "<line class=\"mark\" x1=\"" + x + "\" x2=\"" + x + "\" y1=\"0\" y2=\"" +
-                   std::to_string(kChartHeight) + "\"><title>" + std::to_string(*mark) + "</title></line>";
-        }
+    const std::string width = std::to_string(kChartWidth);
+    const std::string height = std::to_string(kChartHeight);
+    std::string svg = "<svg id=\"verteilung\" role=\"img\" aria-label=\"Verteilung der Ergebnisse\" width=\"" + width +
+                      "\" height=\"" + height + "\" viewBox=\"0 0 " + width + " " + height + "\">";
+    if (results.empty()) return svg + "</svg>\n";
+
+    const auto [low, high] = std::minmax_element(results.begin(), results.end());
+    const double span = std::max<double>(double(*high) - double(*low), 1.0);
+    std::vector<int> counts(kHistogramBars, 0);
+    for (const std::int32_t result : results)
+        ++counts[std::min(kHistogramBars - 1, int((double(result) - *low) / span * kHistogramBars))];
+    const int most = *std::max_element(counts.begin(), counts.end());
+    const int barWidth = kChartWidth / kHistogramBars;
+    for (int bar = 0; bar < kHistogramBars; ++bar) {
+        const int barHeight = counts[bar] * (kChartHeight - 10) / most;
+        svg += "<rect class=\"bar\" x=\"" + std::to_string(bar * barWidth + 1) + "\" y=\"" +
+               std::to_string(kChartHeight - barHeight) + "\" width=\"" + std::to_string(barWidth - 2) +
+               "\" height=\"" + std::to_string(barHeight) + "\"><title>" + std::to_string(counts[bar]) +
+               "</title></rect>";
     }
-    svg += "</svg>\n";
-    if (!results.empty()) {
-        const auto [low, high] = std::minmax_element(results.begin(), results.end());
-        svg += "<p class=\"note\">Verteilung der Ergebnisse von " + std::to_string(*low) + " bis " +
-               std::to_string(*high) + " teps" + (mark ? "; markiert: " + std::to_string(*mark) + " teps" : "") +
-               ".</p>\n";
+    if (mark) {
+        const double at = std::clamp((double(*mark) - *low) / span, 0.0, 1.0) * (kChartWidth - 2) + 1;
+        const std::string x = std::to_string(int(at));
+        svg += "<line class=\"mark\" x1=\"" + x + "\" x2=\"" + x + "\" y1=\"0\" y2=\"" + height + "\"><title>" +
+               std::to_string(*mark) + "</title></line>";
     }
-    return svg;
+    return svg + "</svg>\n<p class=\"note\">Verteilung der Ergebnisse von " + std::to_string(*low) + " bis " +
+           std::to_string(*high) + " teps" + (mark ? "; markiert: " + std::to_string(*mark) + " teps" : "") +
+           ".</p>\n";
 }
 
 std::string TableRow(const RankedEntry& entry) {
