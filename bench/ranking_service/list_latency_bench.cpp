@@ -1,0 +1,98 @@
+// The cost of the rankings list with 1 k, 100 k and 1 M stored results, on
+// SQLite and (given a connection string) PostgreSQL: a rebuild after a
+// submission moved the generation, and a request served from the cache.
+// Also the password hash and check, apart.
+//   ranking_list_latency_bench [POSTGRES_CONNINFO]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ranking_service/open_storage.h"
+#include "ranking_service/password_hasher.h"
+#include "ranking_service/postgres_connection.h"
+#include "ranking_service/ranking_cache.h"
+#include "seed_storage.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MedianMs(int runs, const std::function<void()>& work) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        work();
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
+    return times[runs / 2];
+}
+
+struct Backend {
+    std::string name;
+    std::function<ranking::StorageLocation(std::int64_t size)> location;
+};
+
+void MeasureList(const Backend& backend, std::int64_t size) {
+    const ranking::StorageLocation location = backend.location(size);
+    auto storage = ranking::OpenStorage(location, 2);
+    const auto seedStart = Clock::now();
+    ranking::bench::SeedRanking(*ranking::bench::Connect(location), size);
+    const double seedSeconds = std::chrono::duration<double>(Clock::now() - seedStart).count();
+
+    ranking::RankingCache cache(*storage, 10000);
+    const auto other = ranking::bench::Connect(location);
+    const double rebuildMs = MedianMs(15, [&] {
+        // What a submission in any process does to this one's cache.
+        other->Query("UPDATE ranking_generation SET value = value + 1", {});
+        if (cache.Current()->list.empty()) std::abort();
+    });
+    const double cachedMs = MedianMs(201, [&] {
+        if (cache.Current()->list.empty()) std::abort();
+    });
+    std::printf("%-10s %9lld results  list rebuild %8.2f ms  cached %6.3f ms  (seeded in %.1f s)\n",
+                backend.name.c_str(), static_cast<long long>(size), rebuildMs, cachedMs, seedSeconds);
+    std::fflush(stdout);
+}
+
+void MeasureHashing() {
+    ranking::PasswordHasher hasher(1, std::chrono::seconds(60));
+    std::string hash;
+    const double hashMs = MedianMs(9, [&] { hash = *hasher.Hash("geheim"); });
+    const double checkMs = MedianMs(9, [&] {
+        if (!*hasher.Matches(hash, "geheim")) std::abort();
+    });
+    std::printf("password   hash %.1f ms, check %.1f ms (one at a time)\n", hashMs, checkMs);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "ranking_bench_XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return 1;
+    const std::filesystem::path folder = pattern;
+    std::vector<Backend> backends = {
+        {"SQLite",
+         [&](std::int64_t size) { return ranking::StorageLocation{"", folder / std::to_string(size)}; }},
+    };
+    if (argc > 1) {
+        const std::string server = argv[1];
+        backends.push_back({"PostgreSQL",
+                            [server](std::int64_t size) {
+                                const std::string name = "latency_" + std::to_string(size);
+                                ranking::PostgresConnection(server + " dbname=postgres")
+                                    .Query("CREATE DATABASE " + name, {});
+                                return ranking::StorageLocation{server + " dbname=" + name, {}};
+                            }});
+    }
+    MeasureHashing();
+    for (const std::int64_t size : {1000, 100000, 1000000})
+        for (const Backend& backend : backends) MeasureList(backend, size);
+    std::filesystem::remove_all(folder);
+    return 0;
+}
