@@ -68,6 +68,7 @@ void MeasureHashing() {
         if (!*hasher.Matches(hash, "geheim")) std::abort();
     });
     std::printf("password   hash %.1f ms, check %.1f ms (one at a time)\n", hashMs, checkMs);
+    std::fflush(stdout);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ conninfo=$(cat "$root/postgres/conninfo" 2>/dev/null || true)
 [ -n "$conninfo" ] || echo "PostgreSQL left out: $(cat "$root/postgres/skipped")"
 
 echo "== password hashing and the list's cost"
-"$bench/ranking_list_latency_bench" $conninfo
+"$bench/ranking_list_latency_bench" ${conninfo:+"$conninfo"}
 
 # start_service NAME STORAGE_OPTION VALUE: one service process; sets started_port.
 start_service() {

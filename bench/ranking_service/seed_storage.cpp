@@ -8,8 +8,10 @@ namespace ranking::bench {
 namespace {
 
 // Rows 1..? made by the database itself: a million round trips would
-// measure the network, not the list.
-constexpr const char* kNumbers = "WITH RECURSIVE seq(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM seq WHERE i < ?) ";
+// measure the network, not the list. The cast matters: SQLite holds any
+// number less than any text.
+constexpr const char* kNumbers =
+    "WITH RECURSIVE seq(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM seq WHERE i < CAST(? AS INTEGER)) ";
 
 }  // namespace
 
