@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -22,15 +23,36 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double MedianMs(int runs, const std::function<void()>& work) {
-    std::vector<double> times;
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double Median(std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// Medians of the wall time and of this thread's processor time: on a shared
+// machine the first waits for a core, the second does not (for SQLite, which
+// works in this thread, it is the list's own cost).
+struct Timing {
+    double wallMs;
+    double cpuMs;
+};
+
+Timing Measure(int runs, const std::function<void()>& work) {
+    std::vector<double> wall;
+    std::vector<double> cpu;
     for (int i = 0; i < runs; ++i) {
         const auto start = Clock::now();
+        const double cpuStart = ThreadCpuMs();
         work();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        cpu.push_back(ThreadCpuMs() - cpuStart);
+        wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
-    std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
-    return times[runs / 2];
+    return {Median(wall), Median(cpu)};
 }
 
 struct Backend {
@@ -47,27 +69,29 @@ void MeasureList(const Backend& backend, std::int64_t size) {
 
     ranking::RankingCache cache(*storage, 10000);
     const auto other = ranking::bench::Connect(location);
-    const double rebuildMs = MedianMs(15, [&] {
+    const Timing rebuild = Measure(15, [&] {
         // What a submission in any process does to this one's cache.
         other->Query("UPDATE ranking_generation SET value = value + 1", {});
         if (cache.Current()->list.empty()) std::abort();
     });
-    const double cachedMs = MedianMs(201, [&] {
+    const Timing cached = Measure(201, [&] {
         if (cache.Current()->list.empty()) std::abort();
     });
-    std::printf("%-10s %9lld results  list rebuild %8.2f ms  cached %6.3f ms  (seeded in %.1f s)\n",
-                backend.name.c_str(), static_cast<long long>(size), rebuildMs, cachedMs, seedSeconds);
+    std::printf("%-10s %8lld results  list rebuild %8.2f ms (cpu %7.2f)  cached %6.3f ms (cpu %6.3f)  seeded in %.1f s\n",
+                backend.name.c_str(), static_cast<long long>(size), rebuild.wallMs, rebuild.cpuMs, cached.wallMs,
+                cached.cpuMs, seedSeconds);
     std::fflush(stdout);
 }
 
 void MeasureHashing() {
     ranking::PasswordHasher hasher(1, std::chrono::seconds(60));
     std::string hash;
-    const double hashMs = MedianMs(9, [&] { hash = *hasher.Hash("geheim"); });
-    const double checkMs = MedianMs(9, [&] {
+    const Timing hashing = Measure(9, [&] { hash = *hasher.Hash("geheim"); });
+    const Timing check = Measure(9, [&] {
         if (!*hasher.Matches(hash, "geheim")) std::abort();
     });
-    std::printf("password   hash %.1f ms, check %.1f ms (one at a time)\n", hashMs, checkMs);
+    std::printf("password   hash %.1f ms (cpu %.1f), check %.1f ms (cpu %.1f), one at a time\n", hashing.wallMs,
+                hashing.cpuMs, check.wallMs, check.cpuMs);
     std::fflush(stdout);
 }
 

@@ -24,7 +24,7 @@ void SeedRanking(SqlConnection& connection, std::int64_t nicks) {
     connection.Query(std::string(kNumbers) +
                          "INSERT INTO submissions (nick, cpu, clock, overclock, homepage, mail, result, submitted_at, "
                          "address_hash) SELECT 'bench' || i, 'AMD Athlon XP', '1800', '2000', 'http://example.test/', "
-                         "'m@example.test', (i * 7919) % 100000, 1700000000 + i, 'a' FROM seq",
+                         "'m@example.test', (CAST(i AS BIGINT) * 7919) % 100000, 1700000000 + i, 'a' FROM seq",
                      {count});
     connection.Query("UPDATE accounts SET best_id = s.id, last_id = s.id, best_result = s.result FROM submissions s "
                      "WHERE s.nick = accounts.nick",
