@@ -2,7 +2,7 @@
 // SQLite and (given a connection string) PostgreSQL: a rebuild after a
 // submission moved the generation, and a request served from the cache.
 // Also the password hash and check, apart.
-//   ranking_list_latency_bench [POSTGRES_CONNINFO]
+//   ranking_list_latency_bench [--postgres CONNINFO] SIZE...
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -105,8 +105,10 @@ int main(int argc, char** argv) {
         {"SQLite",
          [&](std::int64_t size) { return ranking::StorageLocation{"", folder / std::to_string(size)}; }},
     };
-    if (argc > 1) {
-        const std::string server = argv[1];
+    int next = 1;
+    if (argc > 2 && std::string(argv[1]) == "--postgres") {
+        const std::string server = argv[2];
+        next = 3;
         backends.push_back({"PostgreSQL",
                             [server](std::int64_t size) {
                                 const std::string name = "latency_" + std::to_string(size);
@@ -116,8 +118,8 @@ int main(int argc, char** argv) {
                             }});
     }
     MeasureHashing();
-    for (const std::int64_t size : {1000, 100000, 1000000})
-        for (const Backend& backend : backends) MeasureList(backend, size);
+    for (; next < argc; ++next)
+        for (const Backend& backend : backends) MeasureList(backend, std::atoll(argv[next]));
     std::filesystem::remove_all(folder);
     return 0;
 }

@@ -7,11 +7,14 @@
 #     to nginx);
 #  4. submissions per second, the same four ways (ratios to one SQLite process).
 # PostgreSQL runs in a throwaway cluster (tests/ranking_service/postgres_cluster.sh).
-#   bench/ranking_service/run_bench.sh [ROUNDS]     (default 5 rounds of 500 ms per target)
+#   bench/ranking_service/run_bench.sh [ROUNDS [SIZE...]]
+# (default 5 rounds of 500 ms per target; sizes 1000 100000 1000000 stored results)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tests/support/loopback_server.sh
 rounds=${1:-5}
+shift || true
+sizes=("${@:-1000 100000 1000000}")
 
 cmake --build --preset release --target tempest3-ranking ranking_load_driver ranking_list_latency_bench \
     ranking_seed >/dev/null
@@ -32,12 +35,12 @@ conninfo=$(cat "$root/postgres/conninfo" 2>/dev/null || true)
 [ -n "$conninfo" ] || echo "PostgreSQL left out: $(cat "$root/postgres/skipped")"
 
 echo "== password hashing and the list's cost"
-"$bench/ranking_list_latency_bench" ${conninfo:+"$conninfo"}
+"$bench/ranking_list_latency_bench" ${conninfo:+--postgres "$conninfo"} ${sizes[*]}
 
 # start_service NAME STORAGE_OPTION VALUE: one service process; sets started_port.
 start_service() {
     local out="$root/$1.out"
-    "$service" --port 0 "$2" "$3" --submit-limit 100000000 >"$out" 2>/dev/null </dev/null &
+    "$service" --port 0 "$2" "$3" --submit-limit 1000000 >"$out" 2>/dev/null </dev/null &
     pids+=($!)
     wait_until "$!" grep -q '^listening on ' "$out"
     started_port=$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$out")
