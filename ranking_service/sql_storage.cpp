@@ -1,5 +1,6 @@
 #include "ranking_service/sql_storage.h"
 
+#include <algorithm>
 #include <random>
 
 namespace ranking {
