@@ -5,8 +5,15 @@
 namespace ranking {
 
 std::shared_ptr<const RankingSnapshot> RankingCache::Current() {
+    const auto now = std::chrono::steady_clock::now();
+    {
+        const std::lock_guard lock(mutex_);
+        if (!stale_ && now - checkedAt_ < maxAge_) return snapshot_;
+    }
     const std::int64_t generation = storage_.Generation();
     const std::lock_guard lock(mutex_);
+    checkedAt_ = now;
+    stale_ = false;
     if (snapshot_->generation != generation) {
         auto fresh = std::make_shared<RankingSnapshot>();
         fresh->entries = storage_.Ranking(limit_);
@@ -16,6 +23,11 @@ std::shared_ptr<const RankingSnapshot> RankingCache::Current() {
         snapshot_ = std::move(fresh);
     }
     return snapshot_;
+}
+
+void RankingCache::Invalidate() {
+    const std::lock_guard lock(mutex_);
+    stale_ = true;
 }
 
 }  // namespace ranking

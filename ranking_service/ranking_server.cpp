@@ -68,7 +68,7 @@ RankingServer::RankingServer(const ServiceOptions& options, Storage& storage)
     : options_(options),
       hasher_(options.concurrentHashes, std::chrono::milliseconds(kHashWaitMs)),
       desk_(storage, hasher_, options.rateLimit, SecondsNow),
-      cache_(storage, options.listLimit),
+      cache_(storage, options.listLimit, std::chrono::milliseconds(options.listMaxAgeMs)),
       server_(std::make_unique<httplib::Server>()) {
     const std::size_t threads = options.threads;
     server_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
@@ -110,6 +110,7 @@ std::string RankingServer::ClientAddress(const httplib::Request& request,
 void RankingServer::Route() {
     server_->Get("/submit.php", [this](const httplib::Request& request, httplib::Response& response) {
         const SubmitAnswer answer = desk_.Submit(QueryOf(request), ClientAddress(request, options_.trustedProxies));
+        if (answer.outcome == SubmitOutcome::Stored) cache_.Invalidate();
         response.set_header("X-Ranking-Outcome", OutcomeName(answer.outcome));
         response.set_header("Cache-Control", "no-store");
         response.set_content("<p>" + EscapeHtml(answer.text) + "</p>", kHtml);

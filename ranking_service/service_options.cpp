@@ -106,6 +106,7 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
         {"--submit-window", CountSetter(windowSeconds, 1, 86400 * 30)},
         {"--threads", CountSetter(options.threads, 1, 256)},
         {"--list-limit", CountSetter(options.listLimit, 1, 100000)},
+        {"--list-max-age-ms", CountSetter(options.listMaxAgeMs, 0, 3600000)},
         {"--concurrent-hashes", CountSetter(options.concurrentHashes, 1, 64)},
     });
     std::size_t next = 0;

@@ -19,6 +19,7 @@ struct ServiceOptions {
     RateLimit rateLimit;
     std::size_t threads = 8;
     std::size_t listLimit = 10000;
+    std::int64_t listMaxAgeMs = 0;  // how late other processes' changes may show
     std::size_t concurrentHashes = 2;
 };
 
@@ -50,7 +51,7 @@ inline constexpr const char* kUsage =
     "usage: tempest3-ranking [--host ADDR] [--port N] [--data DIR | --database CONNINFO]\n"
     "                        [--version NNN] [--download-address URL] [--trusted-proxy ADDR]...\n"
     "                        [--submit-limit N] [--submit-window SECONDS] [--threads N]\n"
-    "                        [--list-limit N] [--concurrent-hashes N]\n"
+    "                        [--list-limit N] [--list-max-age-ms N] [--concurrent-hashes N]\n"
     "       tempest3-ranking admin [--data DIR | --database CONNINFO] list|hide|show|delete NICK\n"
     "       tempest3-ranking sync-keys BASE [--configure PROGRAM]\n";
 

@@ -67,7 +67,7 @@ void MeasureList(const Backend& backend, std::int64_t size) {
     ranking::bench::SeedRanking(*ranking::bench::Connect(location), size);
     const double seedSeconds = std::chrono::duration<double>(Clock::now() - seedStart).count();
 
-    ranking::RankingCache cache(*storage, 10000);
+    ranking::RankingCache cache(*storage, 10000, std::chrono::milliseconds(0));
     const auto other = ranking::bench::Connect(location);
     const Timing rebuild = Measure(15, [&] {
         // What a submission in any process does to this one's cache.

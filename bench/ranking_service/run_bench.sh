@@ -37,10 +37,11 @@ conninfo=$(cat "$root/postgres/conninfo" 2>/dev/null || true)
 echo "== password hashing and the list's cost"
 "$bench/ranking_list_latency_bench" ${conninfo:+--postgres "$conninfo"} ${sizes[*]}
 
-# start_service NAME STORAGE_OPTION VALUE: one service process; sets started_port.
+# start_service NAME OPTION...: one service process; sets started_port.
 start_service() {
     local out="$root/$1.out"
-    "$service" --port 0 "$2" "$3" --submit-limit 1000000 >"$out" 2>/dev/null </dev/null &
+    shift
+    "$service" --port 0 "$@" --submit-limit 1000000 >"$out" 2>/dev/null </dev/null &
     pids+=($!)
     wait_until "$!" grep -q '^listening on ' "$out"
     started_port=$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$out")
@@ -81,6 +82,8 @@ if [ -n "$conninfo" ]; then
     start_service postgres1 --database "$conninfo dbname=postgres"; postgres1=$started_port
     start_service postgres2 --database "$conninfo dbname=postgres"; postgres2=$started_port
     add_targets PostgreSQL "$postgres1" "$postgres2"
+    start_service postgres_aged --database "$conninfo dbname=postgres" --list-max-age-ms 250
+    list_targets+=("PostgreSQL x1, max age 250 ms=http://127.0.0.1:$started_port/getList.php")
 fi
 
 mkdir -p "$root/www" "$root/tmp"

@@ -255,6 +255,16 @@ TEST_F(ServiceTest, TheAdminCommandHidesShowsAndDeletesWhileTheServiceRuns) {
     EXPECT_EQ(Submit(UploadTarget(ProgramValues("Erika", 20))).second.substr(0, 25), "<p>Nickname registriert. ");
 }
 
+TEST_F(ServiceTest, WithAListMaxAgeOwnUploadsShowAtOnceOtherProcessesChangesLater) {
+    Start({"--list-max-age-ms", "600000"});
+    ASSERT_EQ(Submit(UploadTarget(ProgramValues("Max", 10))).first, "stored");
+    EXPECT_EQ(Body("/getList.php").substr(0, 6), "1;Max;");
+    ASSERT_EQ(Admin("hide", "Max"), 0);
+    EXPECT_EQ(Body("/getList.php").substr(0, 6), "1;Max;");
+    ASSERT_EQ(Submit(UploadTarget(ProgramValues("Erika", 5))).first, "stored");
+    EXPECT_EQ(Body("/getList.php").substr(0, 8), "1;Erika;");
+}
+
 TEST_F(ServiceTest, TheDownloadPageNamesTheConfiguredVersion) {
     Start({"--version", "332", "--download-address", "https://example.test/te3.tar.gz"});
     EXPECT_EQ(Body("/bench/v_id.res"), "V332\r\n");
