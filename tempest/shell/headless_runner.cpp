@@ -16,7 +16,10 @@
 #include "records/records.h"
 #include "shell/console_pump.h"
 #include "shell/console_view.h"
+#include "history/history_file.h"
 #include "shell/repeated_runs.h"
+#include "shell/report_file.h"
+#include "shell/run_history.h"
 #include "shell/run_report.h"
 #include "shell/surface_png.h"
 #include "shell/system_clock.h"
@@ -84,6 +87,38 @@ private:
     std::filesystem::path folder_;
 };
 
+// Keeps each finished run in the history and, for the report, in memory:
+// the report stands even when the history cannot be written.
+class RunKeeper {
+public:
+    RunKeeper(const HeadlessOptions& options, std::ostream& warnings) : options_(options), warnings_(warnings) {}
+
+    void Keep(const std::string& suite, const std::string& runJson) {
+        const std::string line = HistoryLine(LocalDateText(), "terminal", suite, runJson);
+        if (!options_.historyFile.empty()) {
+            if (const std::optional<std::string> warning = AppendToHistory(options_.historyFile, line)) {
+                warnings_ << *warning << std::endl;
+            }
+        }
+        if (std::optional<history::HistoryEntry> entry = history::ParseHistoryLine(line)) {
+            runs_.push_back(std::move(*entry));
+        }
+    }
+
+    void WriteReport(const std::filesystem::path& recordsFile) {
+        if (options_.reportFile.empty() || runs_.empty()) return;
+        history::HistoryRead read = history::ReadHistory(options_.historyFile);
+        for (const std::string& warning : read.warnings) warnings_ << warning << "\n";
+        WriteReportFile(options_.reportFile, std::move(runs_), read.entries, recordsFile);
+        warnings_ << "Bericht geschrieben: " << options_.reportFile.string() << std::endl;
+    }
+
+private:
+    const HeadlessOptions& options_;
+    std::ostream& warnings_;
+    std::vector<history::HistoryEntry> runs_;
+};
+
 // Runs the chosen suite; its score, or nothing when the user declined.
 std::optional<std::int32_t> RunSuite(Suite suite, const SuiteContext& context) {
     if (suite == Suite::CpuTest) {
@@ -105,6 +140,7 @@ int RunHeadless(const HeadlessOptions& options, const std::filesystem::path& rec
     ConsolePump pump(clock, {&view.AnimationTimer2(), &view.AnimationTimer3()});
     StepReporter reporter(out, options, view.DecimalSeparator());
     const bool cpu = options.suite == Suite::CpuTest;
+    const char* suiteName = cpu ? kCpuSuiteName : kSystemSuiteName;
     // The terminal's display work is nearly free, so its Systemtest score is
     // reported but never becomes the record the ranking receives; the run
     // keeps its record in a copy. The CPU-Test draws nothing on screen.
@@ -122,7 +158,7 @@ int RunHeadless(const HeadlessOptions& options, const std::filesystem::path& rec
         const std::optional<std::int32_t> score = RunSuite(options.suite, context);
         if (!score) return std::nullopt;
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        return SuiteOutcome{cpu ? "CPU-Test" : "Systemtest",
+        return SuiteOutcome{suiteName,
                             reporter.TakeSteps(),
                             *score,
                             previous,
@@ -136,6 +172,7 @@ int RunHeadless(const HeadlessOptions& options, const std::filesystem::path& rec
         view.AnswerYes();
     }
     const sysinfo::FileText files = sysinfo::SystemFileText();
+    RunKeeper keeper(options, prompt);
     const RepeatHooks hooks{runSuite,
                             [&view] { return view.ResultLabel().Text(); },
                             [&files] { return sysinfo::ReadRunConditions(files); },
@@ -143,8 +180,12 @@ int RunHeadless(const HeadlessOptions& options, const std::filesystem::path& rec
                             [] {
                                 const auto now = std::chrono::steady_clock::now().time_since_epoch();
                                 return std::chrono::duration<double>(now).count();
-                            }};
-    return RunRepeatedly({options.runs, options.json, "terminal", view.DecimalSeparator()}, hooks, out, prompt);
+                            },
+                            [&](const std::string& runJson) { keeper.Keep(suiteName, runJson); }};
+    const int code =
+        RunRepeatedly({options.runs, options.json, "terminal", view.DecimalSeparator()}, hooks, out, prompt);
+    if (code == 0) keeper.WriteReport(recordsFile);
+    return code;
 }
 
 }  // namespace tempest
