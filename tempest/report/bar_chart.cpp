@@ -36,7 +36,7 @@ std::string BarChartSvg(const std::vector<ChartRow>& rows, const std::string& ti
     const int height = kTop * 2 + int(rows.size()) * kRowHeight;
     std::ostringstream svg;
     svg.imbue(std::locale::classic());
-    svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
+    svg << "<svg width=\"" << width << "\" height=\"" << height
         << "\" viewBox=\"0 0 " << width << " " << height << "\" role=\"img\"><title>" << HtmlEscaped(title)
         << "</title>\n";
     for (std::size_t i = 0; i < rows.size(); ++i) {
