@@ -21,7 +21,13 @@ constexpr const char* kStyle =
     "h1{font-size:22px;margin-bottom:4px}h2{font-size:17px;margin-top:28px}"
     ".meta{color:#505050}.score{font-size:18px}.warn{color:#a00000}"
     "table{border-collapse:collapse;font-size:12px}th,td{border:1px solid #c0c0c0;padding:3px 6px;text-align:left}"
-    "th{background:#eef}svg text{font-family:Tahoma,Verdana,sans-serif;font-size:12px}";
+    "th{background:#eef}td{white-space:nowrap}svg text{font-family:Tahoma,Verdana,sans-serif;font-size:12px}";
+
+// "2026-12-13T15:20:01+0100" as "13.12.2026 15:20"; other text as it is.
+std::string GermanDate(const std::string& iso) {
+    if (iso.size() < 16 || iso[4] != '-' || iso[7] != '-' || iso[10] != 'T' || iso[13] != ':') return iso;
+    return iso.substr(8, 2) + "." + iso.substr(5, 2) + "." + iso.substr(0, 4) + " " + iso.substr(11, 5);
+}
 
 std::string Milliseconds(double units) {
     const double ms = units / 1000;
@@ -47,7 +53,7 @@ std::string ConditionsRow(std::size_t number, const HistoryEntry& run) {
     for (const std::string& governor : run.governors) governors += (governors.empty() ? "" : "/") + governor;
     const std::string flags = history::FlagsText(run);
     std::ostringstream row;
-    row << "<tr><td>" << number << "</td><td>" << HtmlEscaped(run.date) << "</td><td>"
+    row << "<tr><td>" << number << "</td><td>" << HtmlEscaped(GermanDate(run.date)) << "</td><td>"
         << HtmlEscaped(HostName(run.host)) << "</td><td>" << HtmlEscaped(run.version) << "</td><td>" << run.score
         << "</td><td>" << Optional(run.loadBefore, 2) << " → " << Optional(run.loadAfter, 2) << "</td><td>"
         << HtmlEscaped(governors.empty() ? "–" : governors) << "</td><td>"
@@ -69,7 +75,7 @@ void WriteScore(std::ostream& html, const ReportModel& model, const ReportSettin
              << ": Der Rechner war zu beschäftigt, um ihm zu trauen.</p>\n";
     }
     if (model.best) {
-        html << "<p>Bester Lauf im Verlauf: " << Teps(model.best->score) << " (" << HtmlEscaped(model.best->date)
+        html << "<p>Bester Lauf im Verlauf: " << Teps(model.best->score) << " (" << HtmlEscaped(GermanDate(model.best->date))
              << ")</p>\n";
     }
     if (model.suite == kSystemSuite && setting.worldRecord) {
@@ -103,8 +109,8 @@ std::string ReportHtml(const ReportModel& model, const ReportSetting& setting) {
     html << "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n<title>Tempest III – Bericht: "
          << suite << "</title>\n<style>" << kStyle << "</style>\n</head>\n<body>\n<h1>Tempest III – Bericht: " << suite
          << "</h1>\n<p class=\"meta\">" << model.runs.size() << (model.runs.size() == 1 ? " Lauf" : " Läufe") << ", "
-         << HtmlEscaped(model.runs.front().date);
-    if (model.runs.size() > 1) html << " bis " << HtmlEscaped(model.runs.back().date);
+         << HtmlEscaped(GermanDate(model.runs.front().date));
+    if (model.runs.size() > 1) html << " bis " << HtmlEscaped(GermanDate(model.runs.back().date));
     html << "<br>Registriert für: " << HtmlEscaped(setting.nickname.empty() ? "Unregistriert" : setting.nickname)
          << "</p>\n";
     WriteScore(html, model, setting);
@@ -117,7 +123,7 @@ std::string ReportHtml(const ReportModel& model, const ReportSetting& setting) {
             "<th>teps</th><th>Last</th><th>Regler</th><th>andere Prozesse</th><th>Drosselungen</th>"
             "<th>Markierungen</th></tr>\n";
     for (std::size_t i = 0; i < model.runs.size(); ++i) html << ConditionsRow(i + 1, model.runs[i]);
-    html << "</table>\n<p class=\"meta\">Erstellt " << HtmlEscaped(setting.created) << " von Tempest III "
+    html << "</table>\n<p class=\"meta\">Erstellt " << HtmlEscaped(GermanDate(setting.created)) << " von Tempest III "
          << HtmlEscaped(setting.version) << ".</p>\n</body>\n</html>\n";
     return html.str();
 }

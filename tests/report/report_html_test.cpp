@@ -71,7 +71,7 @@ TEST(ReportHtml, SeveralRunsShowEachStepWithItsRangeBesideTheBestRun) {
     EXPECT_EQ(chart.references[0], "bester Lauf: 900,0 ms");
     EXPECT_NE(html.find("<strong>100000 teps</strong> (Median aus 3 Läufen, Spanne 98000 teps – 104000 teps, VK 3,03 %)"),
               std::string::npos);
-    EXPECT_NE(html.find("Bester Lauf im Verlauf: 120000 teps (2026-12-01T10:00:00+0100)"), std::string::npos);
+    EXPECT_NE(html.find("Bester Lauf im Verlauf: 120000 teps (01.12.2026 10:00)"), std::string::npos);
     EXPECT_NE(html.find("<td>Takt gefallen, andere Prozesse aktiv</td>"), std::string::npos);
     EXPECT_NE(html.find("<td>0,60 → 1,90</td>"), std::string::npos);
     EXPECT_EQ(html.find("Weltrekord"), std::string::npos);  // the CPU-Test has none
