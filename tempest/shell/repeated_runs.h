@@ -19,7 +19,7 @@ struct RepeatHooks {
     std::function<double()> seconds;          // a steady clock
     // Told each finished run as the JSON object the terminal gives for it,
     // after the run is reported; optional.
-    std::function<void(const std::string& runJson)> finished;
+    std::function<void(const std::string& runJson)> finished = nullptr;
 };
 
 struct RepeatOptions {
