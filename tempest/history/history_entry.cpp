@@ -88,8 +88,8 @@ std::optional<HistoryEntry> ParseHistoryLine(std::string_view line) {
         !ReadText(*document, "version", entry.version) || !ReadText(*document, "suite", entry.suite)) {
         return std::nullopt;
     }
-    const std::optional<std::int64_t> score = WholeNumber(run->Member("score"), std::numeric_limits<std::int32_t>::min(),
-                                                          std::numeric_limits<std::int32_t>::max());
+    const std::optional<std::int64_t> score = WholeNumber(
+        run->Member("score"), std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
     if (!score || !ReadSteps(*run, entry.steps)) return std::nullopt;
     entry.score = std::int32_t(*score);
     ReadConditions(*run, entry);

@@ -37,7 +37,10 @@ private:
             case '{': return Object(value, depth);
             case '[': return Array(value, depth);
             case '"': value.kind = JsonValue::Kind::string; return String(value.text);
-            case 't': value.kind = JsonValue::Kind::boolean; value.boolean = true; return Word("true");
+            case 't':
+                value.kind = JsonValue::Kind::boolean;
+                value.boolean = true;
+                return Word("true");
             case 'f': value.kind = JsonValue::Kind::boolean; return Word("false");
             case 'n': return Word("null");
             default: value.kind = JsonValue::Kind::number; return Number(value.number);
@@ -179,7 +182,8 @@ private:
     }
 
     void SkipBlanks() {
-        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r'))
+        while (at_ < text_.size() &&
+               (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r'))
             ++at_;
     }
 

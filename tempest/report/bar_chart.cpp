@@ -36,24 +36,23 @@ std::string BarChartSvg(const std::vector<ChartRow>& rows, const std::string& ti
     const int height = kTop * 2 + int(rows.size()) * kRowHeight;
     std::ostringstream svg;
     svg.imbue(std::locale::classic());
-    svg << "<svg width=\"" << width << "\" height=\"" << height
-        << "\" viewBox=\"0 0 " << width << " " << height << "\" role=\"img\"><title>" << HtmlEscaped(title)
-        << "</title>\n";
+    svg << "<svg width=\"" << width << "\" height=\"" << height << "\" viewBox=\"0 0 " << width << " " << height
+        << "\" role=\"img\"><title>" << HtmlEscaped(title) << "</title>\n";
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const ChartRow& row = rows[i];
         const double top = kTop + double(i) * kRowHeight;
         const double middle = top + kBarHeight / 2.0;
-        svg << "<g class=\"row\"><text x=\"" << kLabelWidth - 8 << "\" y=\"" << middle + 4
-            << "\" text-anchor=\"end\">" << HtmlEscaped(row.label) << "</text>\n";
-        svg << "<rect class=\"bar\" x=\"" << kLabelWidth << "\" y=\"" << top << "\" width=\"" << x(row.value) - kLabelWidth
-            << "\" height=\"" << kBarHeight << "\" fill=\"" << kBarColour << "\"/>\n";
+        svg << "<g class=\"row\"><text x=\"" << kLabelWidth - 8 << "\" y=\"" << middle + 4 << "\" text-anchor=\"end\">"
+            << HtmlEscaped(row.label) << "</text>\n";
+        svg << "<rect class=\"bar\" x=\"" << kLabelWidth << "\" y=\"" << top << "\" width=\""
+            << x(row.value) - kLabelWidth << "\" height=\"" << kBarHeight << "\" fill=\"" << kBarColour << "\"/>\n";
         if (row.high > row.low) {
-            svg << "<path class=\"whisker\" d=\"M" << x(row.low) << " " << middle << "H" << x(row.high) << "M" << x(row.low)
-                << " " << top + 2 << "V" << top + kBarHeight - 2 << "M" << x(row.high) << " " << top + 2 << "V"
-                << top + kBarHeight - 2 << "\" stroke=\"#000\" fill=\"none\"/>\n";
+            svg << "<path class=\"whisker\" d=\"M" << x(row.low) << " " << middle << "H" << x(row.high) << "M"
+                << x(row.low) << " " << top + 2 << "V" << top + kBarHeight - 2 << "M" << x(row.high) << " " << top + 2
+                << "V" << top + kBarHeight - 2 << "\" stroke=\"#000\" fill=\"none\"/>\n";
         }
-        svg << "<text class=\"value\" x=\"" << std::max(x(row.value), x(row.high)) + 6 << "\" y=\"" << middle + 4 << "\">"
-            << HtmlEscaped(row.valueText) << "</text>\n";
+        svg << "<text class=\"value\" x=\"" << std::max(x(row.value), x(row.high)) + 6 << "\" y=\"" << middle + 4
+            << "\">" << HtmlEscaped(row.valueText) << "</text>\n";
         if (row.reference) {
             const double referenceTop = top + kBarHeight + 3;
             svg << "<rect class=\"reference\" x=\"" << kLabelWidth << "\" y=\"" << referenceTop << "\" width=\""

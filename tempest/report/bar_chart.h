@@ -11,7 +11,7 @@ namespace tempest::report {
 struct ChartRow {
     std::string label;
     double value = 0;
-    double low = 0;   // the whisker; equal to value draws none
+    double low = 0;  // the whisker; equal to value draws none
     double high = 0;
     std::optional<double> reference;
     std::string valueText;      // beside the bar

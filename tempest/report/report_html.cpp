@@ -71,12 +71,13 @@ void WriteScore(std::ostream& html, const ReportModel& model, const ReportSettin
     }
     html << "</p>\n";
     if (model.score.variation > kTrustedScoreVariation) {
-        html << "<p class=\"warn\">Das Ergebnis schwankt um mehr als " << Percent(kTrustedScoreVariation)
+        html << "<p class=\"warn\">Das Ergebnis schwankt um mehr als " << GermanFixed(kTrustedScoreVariation * 100, 1)
+             << " %"
              << ": Der Rechner war zu beschäftigt, um ihm zu trauen.</p>\n";
     }
     if (model.best) {
-        html << "<p>Bester Lauf im Verlauf: " << Teps(model.best->score) << " (" << HtmlEscaped(GermanDate(model.best->date))
-             << ")</p>\n";
+        html << "<p>Bester Lauf im Verlauf: " << Teps(model.best->score) << " ("
+             << HtmlEscaped(GermanDate(model.best->date)) << ")</p>\n";
     }
     if (model.suite == kSystemSuite && setting.worldRecord) {
         html << "<p>Weltrekord: " << *setting.worldRecord << " teps</p>\n";

@@ -26,7 +26,8 @@ struct ReportModel {
 
 // `runs` all of one suite, at least one; `history` the whole history, in
 // which the best run of that suite is looked for.
-ReportModel BuildReportModel(std::vector<history::HistoryEntry> runs, const std::vector<history::HistoryEntry>& history);
+ReportModel BuildReportModel(std::vector<history::HistoryEntry> runs,
+                             const std::vector<history::HistoryEntry>& history);
 
 // The last `count` runs of `suite` in the history, oldest first.
 std::vector<history::HistoryEntry> LastRunsOf(const std::vector<history::HistoryEntry>& history,

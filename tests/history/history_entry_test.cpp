@@ -19,9 +19,8 @@ constexpr const char* kSeriesRun =
     R"("othersShare":0.25,"throttleEvents":3,"readSeconds":0.001},"flags":{"clockDropped":true,"othersBusy":true}}})";
 
 // A single run reads no conditions.
-constexpr const char* kSingleRun =
-    R"({"schema":1,"date":"d","host":"window","version":"3.3.1","suite":"Systemtest",)"
-    R"("run":{"steps":[{"name":"fiTE","units":-5}],"score":-2147483648}})";
+constexpr const char* kSingleRun = R"({"schema":1,"date":"d","host":"window","version":"3.3.1","suite":"Systemtest",)"
+                                   R"("run":{"steps":[{"name":"fiTE","units":-5}],"score":-2147483648}})";
 
 TEST(HistoryEntry, ReadsARunOfASeriesWithItsConditions) {
     const std::optional<HistoryEntry> entry = ParseHistoryLine(kSeriesRun);

@@ -56,7 +56,9 @@ TEST(HistoryFile, ADamagedLineIsSkippedWithAWarningAndAFileWithoutAFinalNewlineG
     } cases[] = {
         {"last line cut", RunLine(1) + "\n" + RunLine(2).substr(0, 40), {1, 3}, "Zeile 2: beschädigt, übersprungen"},
         {"whole last line without newline", RunLine(1) + "\n" + RunLine(2), {1, 2, 3}, ""},
-        {"damage in the middle", RunLine(1) + "\n{\"schema\":1}\n" + RunLine(2) + "\n", {1, 2, 3},
+        {"damage in the middle",
+         RunLine(1) + "\n{\"schema\":1}\n" + RunLine(2) + "\n",
+         {1, 2, 3},
          "Zeile 2: beschädigt, übersprungen"},
         {"binary garbage", std::string("\0\xff\n", 3) + RunLine(1) + "\n\n", {1, 3}, "Zeile 1: beschädigt"},
     };

@@ -27,11 +27,10 @@ TEST(JsonValue, ReadsEveryKindAndKeepsMembersInOrder) {
 
 TEST(JsonValue, RefusesWhatIsNotExactlyOneValue) {
     const char* cases[] = {
-        "",          "   ",          "{",           "{\"a\":1",     "{\"a\" 1}",    "{a:1}",        "[1,]",
-        "[1 2]",     "{\"a\":1,}",   "01",          "1.",           ".5",           "+1",           "1e",
-        "-",         "1e999",        "NaN",         "Infinity",     "tru",          "nul",          "\"a",
-        "\"\\x\"",   "\"\\u12\"",    "\"\\ud83d\"", "\"\\ude00\"",  "\"a\nb\"",     "1 2",          "{} x",
-        "[\"\\u00\"]",
+        "",     "   ",         "{",   "{\"a\":1", "{\"a\" 1}", "{a:1}",       "[1,]",        "[1 2]",    "{\"a\":1,}",
+        "01",   "1.",          ".5",  "+1",       "1e",        "-",           "1e999",       "NaN",      "Infinity",
+        "tru",  "nul",         "\"a", "\"\\x\"",  "\"\\u12\"", "\"\\ud83d\"", "\"\\ude00\"", "\"a\nb\"", "1 2",
+        "{} x", "[\"\\u00\"]",
     };
     for (const char* text : cases) EXPECT_FALSE(ParseJson(text)) << text;
 }
@@ -44,7 +43,9 @@ TEST(JsonValue, BlanksAroundTokensAndNumbersBeforeSeparators) {
 }
 
 TEST(JsonValue, NestingDeeperThanTheLimitIsRefused) {
-    const auto nested = [](int depth) { return std::string(std::size_t(depth), '[') + std::string(std::size_t(depth), ']'); };
+    const auto nested = [](int depth) {
+        return std::string(std::size_t(depth), '[') + std::string(std::size_t(depth), ']');
+    };
     EXPECT_TRUE(ParseJson(nested(kMaxJsonDepth + 1)));
     EXPECT_FALSE(ParseJson(nested(kMaxJsonDepth + 2)));
     EXPECT_FALSE(ParseJson(nested(100000)));

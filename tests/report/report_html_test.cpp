@@ -19,13 +19,14 @@ history::HistoryRead Fixture() { return history::ReadHistory(REPORT_FIXTURE); }
 constexpr const char* kNickname = R"(<b>"Kim" & 'Co'</b><script>alert(1)</script>)";
 
 std::string Report(std::vector<HistoryEntry> runs, const std::vector<HistoryEntry>& history) {
-    return ReportHtml(BuildReportModel(std::move(runs), history), {kNickname, 10532, "2026-12-13T16:00:00+0100", "3.3.1"});
+    return ReportHtml(BuildReportModel(std::move(runs), history),
+                      {kNickname, 10532, "2026-12-13T16:00:00+0100", "3.3.1"});
 }
 
 // The chart's elements as an XML reader sees them.
 struct Chart {
-    std::vector<std::string> labels;     // left of the bars
-    std::vector<std::string> values;     // beside the bars
+    std::vector<std::string> labels;      // left of the bars
+    std::vector<std::string> values;      // beside the bars
     std::vector<std::string> references;  // beside the reference bars
     int bars = 0;
     int whiskers = 0;
@@ -49,7 +50,10 @@ Chart ReadChart(const std::string& html) {
             ++chart.whiskers;
         } else if (name == "text") {
             const std::string text = xml.readElementText().toStdString();
-            (kind == "value" ? chart.values : kind == "reference-value" ? chart.references : chart.labels).push_back(text);
+            (kind == "value"             ? chart.values
+             : kind == "reference-value" ? chart.references
+                                         : chart.labels)
+                .push_back(text);
         }
     }
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
@@ -69,8 +73,9 @@ TEST(ReportHtml, SeveralRunsShowEachStepWithItsRangeBesideTheBestRun) {
     ASSERT_EQ(chart.values.size(), 4u);
     EXPECT_EQ(chart.values[0], "1050,0 ms (VK 4,76 %)");  // 1,000,000 to 1,100,000 units
     EXPECT_EQ(chart.references[0], "bester Lauf: 900,0 ms");
-    EXPECT_NE(html.find("<strong>100000 teps</strong> (Median aus 3 Läufen, Spanne 98000 teps – 104000 teps, VK 3,03 %)"),
-              std::string::npos);
+    EXPECT_NE(
+        html.find("<strong>100000 teps</strong> (Median aus 3 Läufen, Spanne 98000 teps – 104000 teps, VK 3,03 %)"),
+        std::string::npos);
     EXPECT_NE(html.find("Bester Lauf im Verlauf: 120000 teps (01.12.2026 10:00)"), std::string::npos);
     EXPECT_NE(html.find("<td>Takt gefallen, andere Prozesse aktiv</td>"), std::string::npos);
     EXPECT_NE(html.find("<td>0,60 → 1,90</td>"), std::string::npos);

@@ -18,9 +18,9 @@ TEST(RunHistory, TheFirstRunMakesTheHistoryAndItsFolder) {
     TempFolder folder;
     const auto file = folder / "data" / "tempest3" / "history.jsonl";
     EXPECT_FALSE(AppendToHistory(file, HistoryLine("d", "window", "CPU-Test", kRunJson)));
-    EXPECT_EQ(testing::ReadFileBytes(file),
-              R"({"schema":1,"date":"d","host":"window","version":"3.3.1","suite":"CPU-Test","run":)" + kRunJson +
-                  "}\n");
+    EXPECT_EQ(
+        testing::ReadFileBytes(file),
+        R"({"schema":1,"date":"d","host":"window","version":"3.3.1","suite":"CPU-Test","run":)" + kRunJson + "}\n");
 }
 
 TEST(RunHistory, AHistoryThatCannotBeWrittenIsAWarningNotAnError) {
@@ -34,7 +34,8 @@ TEST(RunHistory, AHistoryThatCannotBeWrittenIsAWarningNotAnError) {
         files.push_back(folder / "read-only" / "history.jsonl");
     }
     for (const auto& file : files) {
-        const std::optional<std::string> warning = AppendToHistory(file, HistoryLine("d", "window", "CPU-Test", kRunJson));
+        const std::optional<std::string> warning =
+            AppendToHistory(file, HistoryLine("d", "window", "CPU-Test", kRunJson));
         ASSERT_TRUE(warning) << file;
         EXPECT_EQ(warning->rfind("Warnung: Der Lauf fehlt im Verlauf (", 0), 0u) << *warning;
         EXPECT_NE(warning->find(file.parent_path().string()), std::string::npos) << *warning;
