@@ -366,7 +366,7 @@ void TForm1::RunAndKeep(Suite& suite, const char* name, const char* recordKey) {
                          elapsed.count()};
     outcome.host = "window";
     for (std::size_t i = 0; i < suite.StepTimes().size(); ++i) {
-        outcome.steps.push_back({Suite::StepName(int(i)), (long double)suite.StepTimes()[i]});
+        outcome.steps.push_back({Suite::StepName(int(i)), static_cast<long double>(suite.StepTimes()[i])});
     }
     const std::string line = HistoryLine(LocalDateText(), outcome.host, name, RunJson(outcome));
     if (const std::optional<std::string> warning = AppendToHistory(setup_.historyFile, line)) errors_.Show(*warning);
