@@ -360,7 +360,7 @@ template <typename Suite>
 void TForm1::RunAndKeep(Suite& suite, const char* name, const char* recordKey) {
     const std::optional<std::int32_t> previous = StoredRecord(setup_.recordsFile, recordKey);
     const auto start = std::chrono::steady_clock::now();
-    if (!suite.Run()) return;
+    if (!suite.Run() || setup_.historyFile.empty()) return;
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     SuiteOutcome outcome{name, {}, suite.Score(), previous, StoredRecord(setup_.recordsFile, recordKey) != previous,
                          elapsed.count()};

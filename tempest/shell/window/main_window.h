@@ -51,7 +51,7 @@ class TLEDMeter;
 // What the window is given; tests replace the clocks, the boxes and the kernels.
 struct WindowSetup {
     std::filesystem::path recordsFile;  // te3.ini
-    std::filesystem::path historyFile;  // history.jsonl, each finished run is appended
+    std::filesystem::path historyFile;  // history.jsonl, each finished run is appended; none when empty
     std::filesystem::path latestReportFile;  // written and opened by "Letzter Bericht"
     std::filesystem::path dataFolder;   // the HTML pages and, below "pictures", our pictures
     Clock* clock = nullptr;             // the suites' time
