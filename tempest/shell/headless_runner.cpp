@@ -13,13 +13,11 @@
 #include "engine/cpu_suite.h"
 #include "engine/step_time.h"
 #include "engine/system_suite.h"
-#include "history/history_file.h"
 #include "records/records.h"
 #include "shell/console_pump.h"
 #include "shell/console_view.h"
 #include "shell/repeated_runs.h"
-#include "shell/report_file.h"
-#include "shell/run_history.h"
+#include "shell/run_keeper.h"
 #include "shell/run_report.h"
 #include "shell/surface_png.h"
 #include "shell/system_clock.h"
@@ -87,38 +85,6 @@ private:
     std::filesystem::path folder_;
 };
 
-// Keeps each finished run in the history and, for the report, in memory:
-// the report stands even when the history cannot be written.
-class RunKeeper {
-public:
-    RunKeeper(const HeadlessOptions& options, std::ostream& warnings) : options_(options), warnings_(warnings) {}
-
-    void Keep(const std::string& suite, const std::string& runJson) {
-        const std::string line = HistoryLine(LocalDateText(), "terminal", suite, runJson);
-        if (!options_.historyFile.empty()) {
-            if (const std::optional<std::string> warning = AppendToHistory(options_.historyFile, line)) {
-                warnings_ << *warning << std::endl;
-            }
-        }
-        if (std::optional<history::HistoryEntry> entry = history::ParseHistoryLine(line)) {
-            runs_.push_back(std::move(*entry));
-        }
-    }
-
-    void WriteReport(const std::filesystem::path& recordsFile) {
-        if (options_.reportFile.empty() || runs_.empty()) return;
-        history::HistoryRead read = history::ReadHistory(options_.historyFile);
-        for (const std::string& warning : read.warnings) warnings_ << warning << "\n";
-        WriteReportFile(options_.reportFile, std::move(runs_), read.entries, recordsFile);
-        warnings_ << "Bericht geschrieben: " << options_.reportFile.string() << std::endl;
-    }
-
-private:
-    const HeadlessOptions& options_;
-    std::ostream& warnings_;
-    std::vector<history::HistoryEntry> runs_;
-};
-
 // Runs the chosen suite; its score, or nothing when the user declined.
 std::optional<std::int32_t> RunSuite(Suite suite, const SuiteContext& context) {
     if (suite == Suite::CpuTest) {
@@ -172,7 +138,7 @@ int RunHeadless(const HeadlessOptions& options, const std::filesystem::path& rec
         view.AnswerYes();
     }
     const sysinfo::FileText files = sysinfo::SystemFileText();
-    RunKeeper keeper(options, prompt);
+    RunKeeper keeper(options.historyFile, options.reportFile, prompt);
     const RepeatHooks hooks{runSuite,
                             [&view] { return view.ResultLabel().Text(); },
                             [&files] { return sysinfo::ReadRunConditions(files); },
