@@ -124,6 +124,7 @@ protected:
 
     std::filesystem::path Folder() const { return folder_.path().toStdString(); }
     std::filesystem::path RecordsFile() const { return Folder() / "te3.ini"; }
+    std::filesystem::path HistoryFile() const { return Folder() / "history.jsonl"; }
     // Apart from te3.ini's folder, as when installed.
     std::filesystem::path RankingFolder() const { return Folder() / "cache"; }
 
@@ -131,6 +132,8 @@ protected:
     TForm1& Open() {
         WindowSetup setup;
         setup.recordsFile = RecordsFile();
+        setup.historyFile = HistoryFile();
+        setup.latestReportFile = Folder() / "letzter-bericht.html";
         setup.dataFolder = Folder();
         setup.rankingFolder = RankingFolder();
         std::filesystem::create_directories(RankingFolder());
