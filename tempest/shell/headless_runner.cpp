@@ -16,6 +16,8 @@
 #include "records/records.h"
 #include "shell/console_pump.h"
 #include "shell/console_view.h"
+#include "shell/pinning/processor_sampling.h"
+#include "shell/pinning/thread_affinity.h"
 #include "shell/repeated_runs.h"
 #include "shell/run_report.h"
 #include "shell/surface_png.h"
@@ -114,10 +116,14 @@ int RunHeadless(const HeadlessOptions& options, const std::filesystem::path& rec
     const SuiteContext context{view, data, clock, pump, scratch ? scratch->Path() : recordsFile, &reporter};
 
     const char* recordKey = cpu ? kCpuRecordKey : kSystemRecordKey;
+    const sysinfo::FileText files = sysinfo::SystemFileText();
+    const ProcessorRanking ranking = SampledProcessorRanking(files);
     // Each run keeps its own record as a single run would.
     const auto runSuite = [&]() -> std::optional<SuiteOutcome> {
         const std::optional<std::int32_t> previous = StoredRecord(recordsFile, recordKey);
         const std::int32_t recordBefore = ReadRecord(recordsFile, recordKey);
+        const RunPin pin(options.pin, SystemThreadAffinity(), ranking);
+        if (!pin.Note().empty()) prompt << pin.Note() << std::endl;
         const auto start = std::chrono::steady_clock::now();
         const std::optional<std::int32_t> score = RunSuite(options.suite, context);
         if (!score) return std::nullopt;
@@ -128,14 +134,14 @@ int RunHeadless(const HeadlessOptions& options, const std::filesystem::path& rec
                             previous,
                             cpu && *score > recordBefore,
                             elapsed.count(),
-                            cpu};
+                            cpu,
+                            pin.Processor()};
     };
     if (options.runs > 1) {
         // One question for all runs, asked before the first run's conditions are read.
         if (!ConfirmTestStart(view)) return DeclinedStart(prompt);
         view.AnswerYes();
     }
-    const sysinfo::FileText files = sysinfo::SystemFileText();
     const RepeatHooks hooks{runSuite,
                             [&view] { return view.ResultLabel().Text(); },
                             [&files] { return sysinfo::ReadRunConditions(files); },

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <iosfwd>
 
+#include "shell/pinning/run_pin.h"
+
 namespace tempest {
 
 enum class Suite { CpuTest, SystemTest };
@@ -13,6 +15,7 @@ struct HeadlessOptions {
     bool json = false;                 // one JSON object instead of progress lines
     int runs = 1;                      // runs in a row; more than one adds their spread and conditions
     std::filesystem::path imageFolder;  // when set, each drawing is saved there as PNG
+    PinSetting pin;                     // where each run's measuring thread goes
 };
 
 // Runs a suite without a display, as the buttons of the main window would,

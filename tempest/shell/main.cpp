@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <new>
 #include <optional>
 #include <string>
@@ -20,13 +21,17 @@ namespace {
 void PrintUsage(std::ostream& out, const tempest::ProgramFiles& files) {
     out << "Tempest III " << tempest::kVersionText << " - CPU-Benchmark\n\n"
            "Aufruf: tempest3                 das Programmfenster öffnen\n"
-           "        tempest3 --cpu-test|--system-test [--runs N] [--yes] [--json] [--save-images ORDNER]\n"
+           "        tempest3 --cpu-test|--system-test [--runs N] [--cpu N | --no-pin] [--yes] [--json]\n"
+           "                 [--save-images ORDNER]\n"
            "        tempest3 --sysinfo [--json]\n\n"
            "  --cpu-test             den CPU-Test ohne Anzeige ausführen\n"
            "  --system-test          den Systemtest ohne Anzeige ausführen\n"
            "  --sysinfo              die Systeminformationen zeigen\n"
            "  --runs N               den Test N-mal hintereinander ausführen und die Streuung\n"
            "                         und die Bedingungen jedes Laufs zeigen (Vorgabe 1)\n"
+           "  --cpu N                jeden Lauf auf Prozessor N halten (Vorgabe: den am wenigsten\n"
+           "                         belasteten kurz vor dem Lauf)\n"
+           "  --no-pin               die Läufe nicht an einen Prozessor binden\n"
            "  --yes                  die Frage vor dem Start mit Ja beantworten\n"
            "  --json                 das Ergebnis als ein JSON-Objekt ausgeben\n"
            "  --save-images ORDNER   jedes gezeichnete Bild als PNG in ORDNER ablegen\n"
@@ -39,13 +44,15 @@ void PrintUsage(std::ostream& out, const tempest::ProgramFiles& files) {
 // Enough for any spread worth knowing, few enough to end within a day.
 constexpr int kMostRuns = 1000;
 
-std::optional<int> RunCount(std::string_view text) {
-    int runs = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), runs);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || runs < 1 || runs > kMostRuns) {
+// The whole text as a number from `lowest` to `highest`.
+std::optional<int> WholeNumber(std::string_view text, int lowest, int highest) {
+    int number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || number < lowest ||
+        number > highest) {
         return std::nullopt;
     }
-    return runs;
+    return number;
 }
 
 }  // namespace
@@ -82,12 +89,21 @@ int main(int argc, char** argv) {
         } else if (arg == "--save-images" && i + 1 < argc) {
             options.imageFolder = argv[++i];
         } else if (arg == "--runs" && i + 1 < argc) {
-            const std::optional<int> runs = RunCount(argv[++i]);
+            const std::optional<int> runs = WholeNumber(argv[++i], 1, kMostRuns);
             if (!runs) {
                 std::cerr << "tempest3: --runs braucht eine ganze Zahl von 1 bis " << kMostRuns << "\n";
                 return 2;
             }
             options.runs = *runs;
+        } else if (arg == "--cpu" && i + 1 < argc) {
+            const std::optional<int> processor = WholeNumber(argv[++i], 0, std::numeric_limits<int>::max());
+            if (!processor) {
+                std::cerr << "tempest3: --cpu braucht die Nummer eines Prozessors (0, 1, ...)\n";
+                return 2;
+            }
+            options.pin = {tempest::PinMode::chosen, *processor};
+        } else if (arg == "--no-pin") {
+            options.pin = {tempest::PinMode::off, 0};
         } else if (arg == "--yes") {
             options.assumeYes = true;
         } else if (arg == "--json") {

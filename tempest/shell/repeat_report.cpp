@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/extended_math.h"
+#include "shell/pinning/run_pin.h"
 #include "sysinfo/json_text.h"
 
 namespace tempest {
@@ -104,7 +105,7 @@ void JsonSpread(std::ostream& out, const Spread& spread) {
 void PrintRunConditionsText(std::ostream& out, const RepeatedRun& run, const RepeatSetting& setting) {
     const char separator = setting.decimalSeparator;
     const sysinfo::RunWindow& window = run.window;
-    out << "Bedingungen: " << setting.host << ", Takt " << Fixed(setting.startupClockMHz, 1, separator)
+    out << "Bedingungen: " << setting.host << ", " << ProcessorText(run.outcome.cpu) << ", Takt " << Fixed(setting.startupClockMHz, 1, separator)
         << " MHz (Start), Regler " << GovernorText(run.after) << ", Frequenzen "
         << JoinedFrequencies(run.before.frequenciesMHz, separator) << " -> "
         << JoinedFrequencies(run.after.frequenciesMHz, separator) << ", Last " << LoadText(run.before, separator)

@@ -53,7 +53,8 @@ void WriteRunJsonFields(std::ostream& out, const SuiteOutcome& outcome) {
         << (outcome.previousRecord ? std::to_string(*outcome.previousRecord) : "null")
         << ",\"replaced\":" << (outcome.recordReplaced ? "true" : "false")
         << "},\"runSeconds\":" << JsonNumber(std::round(outcome.runSeconds * 1e3) / 1e3)
-        << ",\"timedSeconds\":" << JsonNumber(std::round(TimedSeconds(outcome) * 1e3) / 1e3);
+        << ",\"timedSeconds\":" << JsonNumber(std::round(TimedSeconds(outcome) * 1e3) / 1e3)
+        << ",\"cpu\":" << (outcome.cpu ? std::to_string(*outcome.cpu) : "null");
 }
 
 void PrintRunJson(std::ostream& out, const SuiteOutcome& outcome) {

@@ -22,6 +22,7 @@ struct SuiteOutcome {
     bool recordReplaced;
     double runSeconds;  // wall time of the whole run, waits included
     bool recordKept = true;  // false where the score may not become the record
+    std::optional<int> cpu = std::nullopt;  // the processor the run was kept on; empty when unpinned
 };
 
 // The result line, what became of the record, and the run time.

@@ -23,6 +23,10 @@ for runs in 0 -1 abc 2x 1001 ''; do
   "$program" --cpu-test --runs "$runs" 2>/dev/null; check "--runs '$runs' is refused" 2 $?
 done
 "$program" --cpu-test --runs 2>/dev/null; check "--runs without a count" 2 $?
+for processor in -1 abc 1x ''; do
+  "$program" --cpu-test --cpu "$processor" 2>/dev/null; check "--cpu '$processor' is refused" 2 $?
+done
+"$program" --cpu-test --cpu 2>/dev/null; check "--cpu without a number" 2 $?
 
 # No te3.ini: no record yet, so no damage message, and nothing is written.
 output=$(echo nein | "$program" --cpu-test 2>&1); code=$?

@@ -27,6 +27,7 @@ public:
     struct Run {
         std::vector<long double> units;
         std::int32_t score;
+        std::optional<int> cpu = std::nullopt;  // where the run was kept
     };
     explicit ScriptedRuns(std::vector<Run> runs) : runs_(runs.begin(), runs.end()) {}
 
@@ -39,7 +40,7 @@ public:
                     if (runs_.empty()) return std::nullopt;  // the user declined
                     const Run run = runs_.front();
                     runs_.pop_front();
-                    SuiteOutcome outcome{"CPU-Test", {}, run.score, 90000, run.score > 90000, 40.0};
+                    SuiteOutcome outcome{"CPU-Test", {}, run.score, 90000, run.score > 90000, 40.0, true, run.cpu};
                     const char* names[] = {"Eratosthenes", "TAK8"};
                     for (std::size_t i = 0; i < run.units.size(); ++i)
                         outcome.steps.push_back({names[i], run.units[i]});
@@ -187,7 +188,8 @@ TEST(RepeatedRuns, WarnsWhenTheScoreVariesMoreThanThreeAndAHalfPercent) {
 }
 
 TEST(RepeatedRuns, FlagsTheRunsDuringWhichOthersTookMoreThanATenth) {
-    ScriptedRuns script({{{1182000, 6500000}, 100000}, {{1182000, 6500000}, 100000}, {{1182000, 6500000}, 100000}});
+    ScriptedRuns script(
+        {{{1182000, 6500000}, 100000, 1}, {{1182000, 6500000}, 100000, 0}, {{1182000, 6500000}, 100000}});
     // Of the 82 ticks between the samples: the run took all, 41, and 80.
     script.OwnTicks({1000, 1082, 2000, 2041, 3000, 3080});
     const Output output = RunScript(script, 3, false);
@@ -197,19 +199,20 @@ TEST(RepeatedRuns, FlagsTheRunsDuringWhichOthersTookMoreThanATenth) {
         if (line.starts_with("Bedingungen:") || line.starts_with("Markiert")) conditions.push_back(line);
     }
     const std::string common =
-        "Bedingungen: terminal, Takt 2620,8 MHz (Start), Regler unbekannt, Frequenzen "
+        ", Takt 2620,8 MHz (Start), Regler unbekannt, Frequenzen "
         "unbekannt -> unbekannt, Last unbekannt -> unbekannt, andere Prozesse ";
     EXPECT_EQ(conditions, (std::vector<std::string>{
-                              common + "0,00 %, Drosselungen unbekannt",
-                              common + "50,00 %, Drosselungen unbekannt",
+                              "Bedingungen: terminal, Prozessor 1" + common + "0,00 %, Drosselungen unbekannt",
+                              "Bedingungen: terminal, Prozessor 0" + common + "50,00 %, Drosselungen unbekannt",
                               "Markiert: Andere Prozesse nahmen mehr als ein Zehntel des Rechners.",
-                              common + "2,44 %, Drosselungen unbekannt",
+                              "Bedingungen: terminal, Prozessor nicht gebunden" + common +
+                                  "2,44 %, Drosselungen unbekannt",
                               "Markierte Läufe: 2",
                           }));
 }
 
 TEST(RepeatedRuns, JsonCarriesEachRunWithItsConditionsAndTheSummary) {
-    ScriptedRuns script({{{1182000, 6500000}, 100000}, {{1477000, 6712000}, 96000}});
+    ScriptedRuns script({{{1182000, 6500000}, 100000, 1}, {{1477000, 6712000}, 96000}});
     script.OwnTicks({1000, 1041, 2000, 2082});
     const Output output = RunScript(script, 2, true);
     QJsonParseError error{};
@@ -225,6 +228,8 @@ TEST(RepeatedRuns, JsonCarriesEachRunWithItsConditionsAndTheSummary) {
     const QJsonObject first = runs[0].toObject();
     EXPECT_EQ(first["run"].toInt(), 1);
     EXPECT_EQ(first["score"].toInt(), 100000);
+    EXPECT_EQ(first["cpu"].toInt(), 1);
+    EXPECT_TRUE(runs[1].toObject()["cpu"].isNull());
     EXPECT_EQ(first["steps"].toArray()[0].toObject()["units"].toDouble(), 1182000);
     EXPECT_TRUE(first["record"].toObject()["replaced"].toBool());
     const QJsonObject conditions = first["conditions"].toObject();

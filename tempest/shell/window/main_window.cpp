@@ -1,6 +1,7 @@
 #include "shell/window/main_window.h"
 
 #include <cmath>
+#include <iostream>
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -17,6 +18,8 @@
 #include "shell/ranking_ui/password_dialog.h"
 #include "shell/ranking_ui/profile_form.h"
 #include "shell/ranking_ui/sync_panel.h"
+#include "shell/pinning/processor_sampling.h"
+#include "shell/pinning/thread_affinity.h"
 #include "shell/version.h"
 #include "shell/window/dialogs.h"
 #include "shell/window/fonts.h"
@@ -336,6 +339,9 @@ bool TForm1::AskYesNo(const std::string& caption, const std::string& text) {
 // back. A run the user abandoned by closing the window ends without a box.
 template <typename Run>
 void TForm1::RunSuite(Run&& run) {
+    // The suites run on this thread; it stays on one processor for the run.
+    const RunPin pin(PinSetting{}, SystemThreadAffinity(), SampledProcessorRanking(sysinfo::SystemFileText()));
+    if (!pin.Note().empty()) std::cerr << pin.Note() << std::endl;
     try {
         run();
     } catch (const RunAbandoned&) {
