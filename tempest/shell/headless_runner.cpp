@@ -16,6 +16,7 @@
 #include "records/records.h"
 #include "shell/console_pump.h"
 #include "shell/console_view.h"
+#include "shell/multicore/multi_core_run.h"
 #include "shell/pinning/processor_sampling.h"
 #include "shell/pinning/thread_affinity.h"
 #include "shell/repeated_runs.h"
@@ -122,20 +123,30 @@ int RunHeadless(const HeadlessOptions& options, const std::filesystem::path& rec
     const auto runSuite = [&]() -> std::optional<SuiteOutcome> {
         const std::optional<std::int32_t> previous = StoredRecord(recordsFile, recordKey);
         const std::int32_t recordBefore = ReadRecord(recordsFile, recordKey);
-        const RunPin pin(options.pin, SystemThreadAffinity(), ranking);
-        if (!pin.Note().empty()) prompt << pin.Note() << std::endl;
-        const auto start = std::chrono::steady_clock::now();
-        const std::optional<std::int32_t> score = RunSuite(options.suite, context);
-        if (!score) return std::nullopt;
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        return SuiteOutcome{cpu ? "CPU-Test" : "Systemtest",
-                            reporter.TakeSteps(),
-                            *score,
-                            previous,
-                            cpu && *score > recordBefore,
-                            elapsed.count(),
-                            cpu,
-                            pin.Processor()};
+        std::optional<SuiteOutcome> outcome;
+        {
+            const RunPin pin(options.pin, SystemThreadAffinity(), ranking);
+            if (!pin.Note().empty()) prompt << pin.Note() << std::endl;
+            const auto start = std::chrono::steady_clock::now();
+            const std::optional<std::int32_t> score = RunSuite(options.suite, context);
+            if (!score) return std::nullopt;
+            const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+            outcome = SuiteOutcome{cpu ? "CPU-Test" : "Systemtest",
+                                   reporter.TakeSteps(),
+                                   *score,
+                                   previous,
+                                   cpu && *score > recordBefore,
+                                   elapsed.count(),
+                                   cpu,
+                                   pin.Processor()};
+        }
+        if (cpu && options.threads > 1) {
+            SingleThreadRun single{{}, outcome->score};
+            for (std::size_t i = 0; i < single.units.size(); ++i) single.units[i] = outcome->steps[i].units;
+            outcome->multiCore = RunMultiCore(options.threads, options.pin.mode, ranking, SystemThreadAffinity(),
+                                              context, single, prompt);
+        }
+        return outcome;
     };
     if (options.runs > 1) {
         // One question for all runs, asked before the first run's conditions are read.

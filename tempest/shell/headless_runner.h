@@ -16,6 +16,7 @@ struct HeadlessOptions {
     int runs = 1;                      // runs in a row; more than one adds their spread and conditions
     std::filesystem::path imageFolder;  // when set, each drawing is saved there as PNG
     PinSetting pin;                     // where each run's measuring thread goes
+    int threads = 1;                    // above 1, a parallel CPU-Test follows each run
 };
 
 // Runs a suite without a display, as the buttons of the main window would,

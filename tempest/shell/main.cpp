@@ -11,6 +11,8 @@
 
 #include "common/error.h"
 #include "shell/headless_runner.h"
+#include "shell/multicore/thread_count.h"
+#include "shell/pinning/thread_affinity.h"
 #include "shell/program_files.h"
 #include "shell/version.h"
 #include "shell/window/run_window.h"
@@ -23,6 +25,7 @@ void PrintUsage(std::ostream& out, const tempest::ProgramFiles& files) {
            "Aufruf: tempest3                 das Programmfenster öffnen\n"
            "        tempest3 --cpu-test|--system-test [--runs N] [--cpu N | --no-pin] [--yes] [--json]\n"
            "                 [--save-images ORDNER]\n"
+           "        tempest3 --cpu-test --threads N|all [--runs N] [--no-pin] [--yes] [--json]\n"
            "        tempest3 --sysinfo [--json]\n\n"
            "  --cpu-test             den CPU-Test ohne Anzeige ausführen\n"
            "  --system-test          den Systemtest ohne Anzeige ausführen\n"
@@ -32,6 +35,8 @@ void PrintUsage(std::ostream& out, const tempest::ProgramFiles& files) {
            "  --cpu N                jeden Lauf auf Prozessor N halten (Vorgabe: den am wenigsten\n"
            "                         belasteten kurz vor dem Lauf)\n"
            "  --no-pin               die Läufe nicht an einen Prozessor binden\n"
+           "  --threads N|all        nach jedem CPU-Test die Kerne in N Fäden zugleich messen, jeden\n"
+           "                         auf einem eigenen Prozessor (all: alle nutzbaren)\n"
            "  --yes                  die Frage vor dem Start mit Ja beantworten\n"
            "  --json                 das Ergebnis als ein JSON-Objekt ausgeben\n"
            "  --save-images ORDNER   jedes gezeichnete Bild als PNG in ORDNER ablegen\n"
@@ -70,6 +75,7 @@ int main(int argc, char** argv) {
     tempest::HeadlessOptions options;
     bool suiteChosen = false;
     bool systemInfo = false;
+    std::optional<std::string> threads;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -102,6 +108,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.pin = {tempest::PinMode::chosen, *processor};
+        } else if (arg == "--threads" && i + 1 < argc) {
+            threads = argv[++i];
         } else if (arg == "--no-pin") {
             options.pin = {tempest::PinMode::off, 0};
         } else if (arg == "--yes") {
@@ -118,6 +126,19 @@ int main(int argc, char** argv) {
     if (!suiteChosen) {
         PrintUsage(std::cerr, files);
         return 2;
+    }
+    if (threads) {
+        if (options.suite != tempest::Suite::CpuTest) {
+            std::cerr << "tempest3: --threads gilt nur für den CPU-Test\n";
+            return 2;
+        }
+        const tempest::ThreadCountChoice choice =
+            tempest::ChooseThreadCount(*threads, tempest::UsableProcessorCount(tempest::SystemThreadAffinity()));
+        if (!choice.refusal.empty()) {
+            std::cerr << "tempest3: " << choice.refusal << "\n";
+            return 2;
+        }
+        options.threads = choice.threads;
     }
     try {
         std::filesystem::create_directories(files.userFolder);

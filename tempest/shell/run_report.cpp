@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "engine/step_time.h"
+#include "shell/multicore/multi_core_report.h"
 #include "sysinfo/json_text.h"
 
 namespace tempest {
@@ -39,15 +40,16 @@ void PrintRunText(std::ostream& out, const SuiteOutcome& outcome, const std::str
     out << times;
 }
 
+double JsonMilliseconds(long double units) { return std::round(double(units / kUnitsPerSecond) * 1e6) / 1e3; }
+
 void WriteRunJsonFields(std::ostream& out, const SuiteOutcome& outcome) {
     using sysinfo::JsonNumber;
     using sysinfo::JsonString;
     out << "\"suite\":" << JsonString(outcome.suite) << ",\"host\":\"terminal\",\"steps\":[";
     for (std::size_t i = 0; i < outcome.steps.size(); ++i) {
         const StepResult& step = outcome.steps[i];
-        const double milliseconds = std::round(double(step.units / kUnitsPerSecond) * 1e6) / 1e3;
         out << (i ? "," : "") << "{\"name\":" << JsonString(step.name) << ",\"units\":" << JsonNumber(double(step.units))
-            << ",\"milliseconds\":" << JsonNumber(milliseconds) << "}";
+            << ",\"milliseconds\":" << JsonNumber(JsonMilliseconds(step.units)) << "}";
     }
     out << "],\"score\":" << outcome.score << ",\"record\":{\"previous\":"
         << (outcome.previousRecord ? std::to_string(*outcome.previousRecord) : "null")
@@ -55,6 +57,7 @@ void WriteRunJsonFields(std::ostream& out, const SuiteOutcome& outcome) {
         << "},\"runSeconds\":" << JsonNumber(std::round(outcome.runSeconds * 1e3) / 1e3)
         << ",\"timedSeconds\":" << JsonNumber(std::round(TimedSeconds(outcome) * 1e3) / 1e3)
         << ",\"cpu\":" << (outcome.cpu ? std::to_string(*outcome.cpu) : "null");
+    if (outcome.multiCore) WriteMultiCoreJsonFields(out, *outcome.multiCore);
 }
 
 void PrintRunJson(std::ostream& out, const SuiteOutcome& outcome) {
