@@ -33,6 +33,12 @@ std::string Percent(double fraction, char separator) { return Fixed(fraction * 1
 // Clock units as the step lines show them: units / 1000 before " ms".
 std::string DisplayedMs(double units, char separator) { return FormatGeneral(units / 1000, separator); }
 
+// "N teps (min - max teps, VK x %)".
+std::string ScoreSpreadText(const Spread& score, char separator) {
+    return FormatGeneral(score.median, separator) + " teps (" + FormatGeneral(score.minimum, separator) + " - " +
+           FormatGeneral(score.maximum, separator) + " teps, VK " + Percent(score.variation, separator) + ")";
+}
+
 constexpr const char* kUnknown = "unbekannt";
 
 std::string JoinedFrequencies(const std::vector<double>& frequencies, char separator) {
@@ -128,9 +134,11 @@ void PrintSummaryText(std::ostream& out, const RepeatSummary& summary, const Rep
             << DisplayedMs(step.units.minimum, separator) << " - " << DisplayedMs(step.units.maximum, separator)
             << " ms, VK " << Percent(step.units.variation, separator) << ")\n";
     }
-    out << "Ergebnis (Median): " << FormatGeneral(summary.score.median, separator) << " teps ("
-        << FormatGeneral(summary.score.minimum, separator) << " - " << FormatGeneral(summary.score.maximum, separator)
-        << " teps, VK " << Percent(summary.score.variation, separator) << ")\n";
+    out << "Ergebnis (Median): " << ScoreSpreadText(summary.score, separator) << "\n";
+    if (summary.multiCoreScore && summary.efficiency) {
+        out << "Mehrkern-Ergebnis (Median): " << ScoreSpreadText(*summary.multiCoreScore, separator)
+            << ", Effizienz (Median) " << Fixed(summary.efficiency->median, 3, separator) << "\n";
+    }
     if (summary.tooBusy) {
         out << "Achtung: Das Ergebnis schwankt um mehr als " << Fixed(kTrustedScoreVariation * 100, 1, separator)
             << " %. Der Rechner war zu beschäftigt, um dem Ergebnis zu trauen; wiederholen Sie den Test mit mehr "
@@ -171,7 +179,15 @@ void PrintRepeatedJson(std::ostream& out, const std::vector<RepeatedRun>& runs, 
     }
     out << "],\"score\":{";
     JsonSpread(out, summary.score);
-    out << "},\"tooBusy\":" << (summary.tooBusy ? "true" : "false") << ",\"flaggedRuns\":";
+    out << "}";
+    if (summary.multiCoreScore && summary.efficiency) {
+        out << ",\"multiCoreScore\":{";
+        JsonSpread(out, *summary.multiCoreScore);
+        out << "},\"efficiency\":{";
+        JsonSpread(out, *summary.efficiency);
+        out << "}";
+    }
+    out << ",\"tooBusy\":" << (summary.tooBusy ? "true" : "false") << ",\"flaggedRuns\":";
     JsonArray(out, summary.flaggedRuns, [&](int run) { out << run; });
     out << "}}" << std::endl;
 }

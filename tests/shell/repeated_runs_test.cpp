@@ -28,6 +28,7 @@ public:
         std::vector<long double> units;
         std::int32_t score;
         std::optional<int> cpu = std::nullopt;  // where the run was kept
+        std::int32_t multiCoreScore = 0;        // of a parallel run on two threads after it; 0: none
     };
     explicit ScriptedRuns(std::vector<Run> runs) : runs_(runs.begin(), runs.end()) {}
 
@@ -44,6 +45,10 @@ public:
                     const char* names[] = {"Eratosthenes", "TAK8"};
                     for (std::size_t i = 0; i < run.units.size(); ++i)
                         outcome.steps.push_back({names[i], run.units[i]});
+                    if (run.multiCoreScore) {
+                        outcome.multiCore = MultiCoreOutcome{2, {0, 1}, {}, run.multiCoreScore,
+                                                             run.multiCoreScore / (2.0 * run.score)};
+                    }
                     lastScore_ = run.score;
                     return outcome;
                 },
@@ -255,6 +260,32 @@ TEST(RepeatedRuns, JsonCarriesEachRunWithItsConditionsAndTheSummary) {
     EXPECT_NEAR(summary["score"].toObject()["cv"].toDouble(), 0.028861, 1e-6);
     EXPECT_FALSE(summary["tooBusy"].toBool());
     EXPECT_EQ(summary["flaggedRuns"].toArray(), QJsonArray{1});
+}
+
+TEST(RepeatedRuns, SummariseTheParallelRunsBesideTheSingleThreadOnes) {
+    ScriptedRuns script({{{1182000, 6500000}, 100000, 0, 190000}, {{1182000, 6500000}, 100000, 1, 170000},
+                         {{1182000, 6500000}, 100000, 1, 180000}});
+    const Output text = RunScript(script, 3, false);
+    EXPECT_TRUE(HasLine(text.out, "Mehrkern-Ergebnis (Median): 180000 teps (170000 - 190000 teps, VK 5,56 %), "
+                                  "Effizienz (Median) 0,900"))
+        << text.out;
+    EXPECT_TRUE(HasLine(text.out, "Mehrkern-Ergebnis: 170000 teps, Einzelkern: 100000 teps, Effizienz 0,85"));
+
+    ScriptedRuns again({{{1182000, 6500000}, 100000, 0, 190000}, {{1182000, 6500000}, 100000, 1, 170000}});
+    const Output json = RunScript(again, 2, true);
+    const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object();
+    const QJsonObject summary = root["summary"].toObject();
+    EXPECT_DOUBLE_EQ(summary["multiCoreScore"].toObject()["median"].toDouble(), 180000);
+    EXPECT_DOUBLE_EQ(summary["efficiency"].toObject()["min"].toDouble(), 0.85);
+    EXPECT_EQ(root["runs"].toArray()[1].toObject()["multiCoreScore"].toInt(), 170000);
+}
+
+TEST(RepeatedRuns, NoMultiCoreSummaryWithoutParallelRuns) {
+    ScriptedRuns script({{{1182000, 6500000}, 100000}, {{1182000, 6500000}, 100000}});
+    const Output json = RunScript(script, 2, true);
+    const QJsonObject summary = QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object()["summary"].toObject();
+    EXPECT_FALSE(summary.contains("multiCoreScore"));
+    EXPECT_FALSE(summary.contains("efficiency"));
 }
 
 }  // namespace
