@@ -214,13 +214,13 @@ TEST(StepBarrier, TheLastToArriveCompletesTheRoundBeforeAnyLeaves) {
         threads.emplace_back([&] {
             for (int round = 1; round <= kRounds; ++round) {
                 arrivals.fetch_add(1);
-                barrier.ArriveAndWait([&] {
+                barrier.ArriveAndWait(BarrierWait::spin, [&] {
                     if (arrivals.load() != round * kThreads) errors.fetch_add(1);
                     ++completions;
                 });
                 if (completions != round) errors.fetch_add(1);
                 // Nobody arrives for the next round before everyone has seen this one's completion.
-                barrier.ArriveAndWait([] {});
+                barrier.ArriveAndWait(BarrierWait::sleep, [] {});
             }
         });
     }

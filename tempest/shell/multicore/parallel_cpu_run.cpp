@@ -88,7 +88,7 @@ private:
         std::unique_ptr<WorkerData> own;
         // Pinned first, so the data is allocated and first touched where it is used.
         Guarded([&] {
-            if (!setting_.processors.empty()) {
+            if (std::size_t(index) < setting_.processors.size()) {
                 pin = std::make_unique<RunPin>(PinSetting{PinMode::chosen, setting_.processors[std::size_t(index)]},
                                                affinity_, ProcessorRanking{});
                 processors_[std::size_t(index)] = pin->Processor();
@@ -106,7 +106,8 @@ private:
                     if (row.fillSortArray) FillSortArray(own->data);
                 });
             }
-            barrier_.ArriveAndWait([&] {
+            // Whoever waits here starts the step the moment the clock is read.
+            barrier_.ArriveAndWait(BarrierWait::spin, [&] {
                 go_ = !failure_.Happened();
                 t0_ = clock_.TimeOfDay();
             });
@@ -114,7 +115,7 @@ private:
                 KernelArgs args = own->Args();
                 Guarded([&] { row.work(args); });
             }
-            barrier_.ArriveAndWait([&] {
+            barrier_.ArriveAndWait(BarrierWait::sleep, [&] {
                 const double t1 = clock_.TimeOfDay();
                 units_[step] = static_cast<long double>(StepTime(t0_, t1));
                 stop_ = failure_.Happened();

@@ -14,8 +14,8 @@ class ThreadAffinity;
 
 struct ParallelSetting {
     int threads = 2;
-    // One processor per thread, each thread kept on its own; empty leaves
-    // scheduling alone.
+    // One processor per thread, each thread kept on its own; threads beyond
+    // the list (all, when it is empty) are left to the scheduler.
     std::vector<int> processors;
     int surfaceWidth = 350;  // the drawing surfaces of each thread
     int surfaceHeight = 200;

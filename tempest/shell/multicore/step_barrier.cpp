@@ -1,10 +1,12 @@
 #include "shell/multicore/step_barrier.h"
 
+#include <thread>
+
 namespace tempest {
 namespace {
 
-// About a few milliseconds: longer than the preparation of a step, far
-// shorter than a step, so threads spin only while others prepare.
+// About a millisecond: longer than the preparation of a step on an idle
+// machine. After it a spinning thread gives way to others now and then.
 constexpr int kSpinsBeforeSleep = 1 << 16;
 
 inline void CpuRelax() {
@@ -22,10 +24,14 @@ void StepBarrier::Release(std::uint32_t round) {
     if (sleepers_.load(std::memory_order_seq_cst) > 0) round_.notify_all();
 }
 
-void StepBarrier::WaitForRelease(std::uint32_t round) {
+void StepBarrier::WaitForRelease(std::uint32_t round, BarrierWait wait) {
     for (int spin = 0; spin < kSpinsBeforeSleep; ++spin) {
         if (round_.load(std::memory_order_acquire) != round) return;
         CpuRelax();
+    }
+    if (wait == BarrierWait::spin) {
+        while (round_.load(std::memory_order_acquire) == round) std::this_thread::yield();
+        return;
     }
     sleepers_.fetch_add(1, std::memory_order_seq_cst);
     while (round_.load(std::memory_order_seq_cst) == round) round_.wait(round, std::memory_order_seq_cst);

@@ -5,11 +5,18 @@
 
 namespace tempest {
 
+// How the threads that arrive early wait for the last one.
+enum class BarrierWait {
+    // Stay runnable: a thread woken from sleep starts late by a wake-up, and
+    // a short step released at a clock reading would measure it.
+    spin,
+    // Spin a while, then sleep: for waits whose end is not timed.
+    sleep,
+};
+
 // Lets a fixed number of threads start a step together. The last thread to
 // arrive runs the completion (a clock reading) while the others still wait,
-// then releases them all. Waiters spin for a while before they sleep: a
-// thread released from sleep starts late by a wake-up, which a short step
-// would measure. Reusable for any number of steps.
+// then releases them all. Reusable for any number of steps.
 class StepBarrier {
 public:
     explicit StepBarrier(int parties) : parties_(parties) {}
@@ -17,7 +24,7 @@ public:
     StepBarrier& operator=(const StepBarrier&) = delete;
 
     template <typename Completion>
-    void ArriveAndWait(Completion&& completion) {
+    void ArriveAndWait(BarrierWait wait, Completion&& completion) {
         // Read before arriving: the round cannot end before this thread arrives.
         const std::uint32_t round = round_.load(std::memory_order_acquire);
         if (arrived_.fetch_add(1, std::memory_order_acq_rel) + 1 == parties_) {
@@ -25,13 +32,13 @@ public:
             arrived_.store(0, std::memory_order_relaxed);
             Release(round);
         } else {
-            WaitForRelease(round);
+            WaitForRelease(round, wait);
         }
     }
 
 private:
     void Release(std::uint32_t round);
-    void WaitForRelease(std::uint32_t round);
+    void WaitForRelease(std::uint32_t round, BarrierWait wait);
 
     const int parties_;
     // Apart, so arrivals do not bounce the line the waiters spin on.
