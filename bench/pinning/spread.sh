@@ -16,10 +16,10 @@ for ((round = 1; round <= rounds; ++round)); do
   taskset -c 1 sysbench cpu --threads=1 --time="$seconds" run | awk '/events per second/ {print $4}' >>"$folder/sysbench"
   echo "round $round: $(tail -1 "$folder/pinned") / $(tail -1 "$folder/unpinned") teps, $(tail -1 "$folder/sysbench") events/s" >&2
 done
-for what in pinned unpinned sysbench; do
-  awk -v what="$what" '{ v[NR] = $1; s += $1 } END {
-      m = s / NR; for (i = 1; i <= NR; ++i) q += (v[i] - m) ^ 2
-      n = asort(v); med = n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
-      printf "%-9s median %.1f  min %.1f  max %.1f  CV %.2f %%\n", what, med, v[1], v[n], 100 * sqrt(q / (NR - 1)) / m }' \
-    "$folder/$what"
-done
+python3 - "$folder" <<'PY'
+import statistics, sys
+for what in ("pinned", "unpinned", "sysbench"):
+    values = [float(line) for line in open(f"{sys.argv[1]}/{what}") if line.strip()]
+    cv = statistics.stdev(values) / statistics.mean(values) * 100 if len(values) > 1 else 0
+    print(f"{what:9} median {statistics.median(values):.1f}  min {min(values):.1f}  max {max(values):.1f}  CV {cv:.2f} %")
+PY

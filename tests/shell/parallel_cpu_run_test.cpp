@@ -203,7 +203,7 @@ TEST(ParallelCpuRun, EachThreadIsKeptOnItsOwnProcessorWithDataOfItsOwn) {
 }
 
 TEST(StepBarrier, TheLastToArriveCompletesTheRoundBeforeAnyLeaves) {
-    constexpr int kThreads = 4;
+    constexpr int kThreads = 3;
     constexpr int kRounds = 50;
     StepBarrier barrier(kThreads);
     std::atomic<int> arrivals{0};

@@ -1,12 +1,9 @@
 #include "shell/multicore/step_barrier.h"
 
-#include <thread>
-
 namespace tempest {
 namespace {
 
-// About a millisecond: longer than the preparation of a step on an idle
-// machine. After it a spinning thread gives way to others now and then.
+// About a millisecond: longer than the preparation of a step on an idle machine.
 constexpr int kSpinsBeforeSleep = 1 << 16;
 
 inline void CpuRelax() {
@@ -25,13 +22,10 @@ void StepBarrier::Release(std::uint32_t round) {
 }
 
 void StepBarrier::WaitForRelease(std::uint32_t round, BarrierWait wait) {
-    for (int spin = 0; spin < kSpinsBeforeSleep; ++spin) {
+    for (int spins = 0; !(wait == BarrierWait::sleep && spins == kSpinsBeforeSleep);) {
         if (round_.load(std::memory_order_acquire) != round) return;
         CpuRelax();
-    }
-    if (wait == BarrierWait::spin) {
-        while (round_.load(std::memory_order_acquire) == round) std::this_thread::yield();
-        return;
+        if (wait == BarrierWait::sleep) ++spins;
     }
     sleepers_.fetch_add(1, std::memory_order_seq_cst);
     while (round_.load(std::memory_order_seq_cst) == round) round_.wait(round, std::memory_order_seq_cst);

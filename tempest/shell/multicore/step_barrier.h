@@ -7,8 +7,10 @@ namespace tempest {
 
 // How the threads that arrive early wait for the last one.
 enum class BarrierWait {
-    // Stay runnable: a thread woken from sleep starts late by a wake-up, and
-    // a short step released at a clock reading would measure it.
+    // Spin without giving the processor away: a thread woken from sleep, or
+    // one that yielded to another process, starts late by a wake-up or a time
+    // slice, and a short step released at a clock reading would measure it.
+    // Only for threads that each have a processor of their own.
     spin,
     // Spin a while, then sleep: for waits whose end is not timed.
     sleep,
