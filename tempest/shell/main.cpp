@@ -1,4 +1,3 @@
-#include <charconv>
 #include <clocale>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include "common/error.h"
 #include "shell/headless_runner.h"
 #include "shell/multicore/thread_count.h"
+#include "shell/option_number.h"
 #include "shell/pinning/thread_affinity.h"
 #include "shell/program_files.h"
 #include "shell/version.h"
@@ -49,17 +49,6 @@ void PrintUsage(std::ostream& out, const tempest::ProgramFiles& files) {
 // Enough for any spread worth knowing, few enough to end within a day.
 constexpr int kMostRuns = 1000;
 
-// The whole text as a number from `lowest` to `highest`.
-std::optional<int> WholeNumber(std::string_view text, int lowest, int highest) {
-    int number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || number < lowest ||
-        number > highest) {
-        return std::nullopt;
-    }
-    return number;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,14 +84,14 @@ int main(int argc, char** argv) {
         } else if (arg == "--save-images" && i + 1 < argc) {
             options.imageFolder = argv[++i];
         } else if (arg == "--runs" && i + 1 < argc) {
-            const std::optional<int> runs = WholeNumber(argv[++i], 1, kMostRuns);
+            const std::optional<int> runs = tempest::OptionNumber(argv[++i], 1, kMostRuns);
             if (!runs) {
                 std::cerr << "tempest3: --runs braucht eine ganze Zahl von 1 bis " << kMostRuns << "\n";
                 return 2;
             }
             options.runs = *runs;
         } else if (arg == "--cpu" && i + 1 < argc) {
-            const std::optional<int> processor = WholeNumber(argv[++i], 0, std::numeric_limits<int>::max());
+            const std::optional<int> processor = tempest::OptionNumber(argv[++i], 0, std::numeric_limits<int>::max());
             if (!processor) {
                 std::cerr << "tempest3: --cpu braucht die Nummer eines Prozessors (0, 1, ...)\n";
                 return 2;
