@@ -6,7 +6,6 @@
 #include <new>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "common/error.h"
 #include "shell/headless_runner.h"
