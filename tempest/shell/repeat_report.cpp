@@ -111,7 +111,8 @@ void JsonSpread(std::ostream& out, const Spread& spread) {
 void PrintRunConditionsText(std::ostream& out, const RepeatedRun& run, const RepeatSetting& setting) {
     const char separator = setting.decimalSeparator;
     const sysinfo::RunWindow& window = run.window;
-    out << "Bedingungen: " << setting.host << ", " << ProcessorText(run.outcome.cpu) << ", Takt " << Fixed(setting.startupClockMHz, 1, separator)
+    out << "Bedingungen: " << setting.host << ", " << ProcessorText(run.outcome.cpu) << ", Takt "
+        << Fixed(setting.startupClockMHz, 1, separator)
         << " MHz (Start), Regler " << GovernorText(run.after) << ", Frequenzen "
         << JoinedFrequencies(run.before.frequenciesMHz, separator) << " -> "
         << JoinedFrequencies(run.after.frequenciesMHz, separator) << ", Last " << LoadText(run.before, separator)

@@ -23,8 +23,8 @@ struct IdleGain {
 
 }  // namespace
 
-std::vector<int> RankProcessorsByIdle(std::string_view before, std::string_view after,
-                                      const std::vector<int>& allowed, int current) {
+std::vector<int> RankProcessorsByIdle(std::string_view before, std::string_view after, const std::vector<int>& allowed,
+                                      int current) {
     const std::vector<ProcessorIdle> first = ParseIdleTicksByProcessor(before);
     const std::vector<ProcessorIdle> second = ParseIdleTicksByProcessor(after);
     std::vector<IdleGain> measured;

@@ -15,7 +15,7 @@ inline constexpr long long kAlikeIdleTicks = 1;
 // thread stays where it is on an even machine. Processors missing from either
 // text go last, in the order of `allowed`; when none could be measured,
 // `current` leads them.
-std::vector<int> RankProcessorsByIdle(std::string_view before, std::string_view after,
-                                      const std::vector<int>& allowed, int current);
+std::vector<int> RankProcessorsByIdle(std::string_view before, std::string_view after, const std::vector<int>& allowed,
+                                      int current);
 
 }  // namespace tempest::sysinfo

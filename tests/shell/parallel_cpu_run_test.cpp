@@ -121,7 +121,8 @@ TEST_F(ParallelCpuRunTest, EachStepStartsInAllThreadsAfterOneClockReadingAndEnds
     for (int step = 0; step < kCpuSteps; ++step) {
         const std::string number = std::to_string(step);
         expected.push_back("clock");
-        for (const char* event : {"start ", "start ", "start ", "end ", "end ", "end "}) expected.push_back(event + number);
+        for (const char* event : {"start ", "start ", "start ", "end ", "end ", "end "})
+            expected.push_back(event + number);
         expected.push_back("clock");
     }
     // All starts come before any end, since each kernel waits for the others to start.
@@ -187,7 +188,8 @@ TEST(ParallelCpuRun, EachThreadIsKeptOnItsOwnProcessorWithDataOfItsOwn) {
     LoggingClock clock(log);
     seen.clear();
     const std::vector<int> processors = {usable[1], usable[0]};
-    const ParallelTimes times = RunCpuStepsInParallel({2, processors, 350, 200}, table, start, clock, SystemThreadAffinity());
+    const ParallelTimes times =
+        RunCpuStepsInParallel({2, processors, 350, 200}, table, start, clock, SystemThreadAffinity());
     EXPECT_EQ(times.processors, (std::vector<std::optional<int>>{usable[1], usable[0]}));
     ASSERT_EQ(seen.size(), 2u);
     std::set<std::vector<int>> kept;

@@ -283,7 +283,8 @@ TEST(RepeatedRuns, SummariseTheParallelRunsBesideTheSingleThreadOnes) {
 TEST(RepeatedRuns, NoMultiCoreSummaryWithoutParallelRuns) {
     ScriptedRuns script({{{1182000, 6500000}, 100000}, {{1182000, 6500000}, 100000}});
     const Output json = RunScript(script, 2, true);
-    const QJsonObject summary = QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object()["summary"].toObject();
+    const QJsonObject summary =
+        QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object()["summary"].toObject();
     EXPECT_FALSE(summary.contains("multiCoreScore"));
     EXPECT_FALSE(summary.contains("efficiency"));
 }

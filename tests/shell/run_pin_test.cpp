@@ -38,7 +38,8 @@ std::vector<int> Reversed(const std::vector<int>& allowed, int) { return {allowe
 TEST(RunPin, KeepsTheThreadOnOneProcessorDuringTheRunAndRestoresItAfter) {
     OnOwnThread([] {
         const std::vector<int> before = ThreadProcessors();
-        for (const PinSetting setting : {PinSetting{PinMode::leastBusy, 0}, PinSetting{PinMode::chosen, before.front()}}) {
+        for (const PinSetting setting :
+             {PinSetting{PinMode::leastBusy, 0}, PinSetting{PinMode::chosen, before.front()}}) {
             int asked = 0;
             {
                 const RunPin pin(setting, SystemThreadAffinity(), [&](const std::vector<int>& allowed, int current) {
@@ -105,9 +106,8 @@ TEST(RunPin, ARefusedCallRunsUnpinnedWithANote) {
     for (const auto& c : cases) {
         RefusingAffinity affinity(c.getError, c.setError);
         {
-            const RunPin pin(c.setting, affinity, [](const std::vector<int>&, int current) {
-                return std::vector<int>{current};
-            });
+            const RunPin pin(c.setting, affinity,
+                             [](const std::vector<int>&, int current) { return std::vector<int>{current}; });
             EXPECT_EQ(pin.Processor(), std::nullopt);
             EXPECT_TRUE(pin.Note().starts_with(c.noteStart)) << pin.Note();
             EXPECT_TRUE(pin.Note().ends_with("); der Test läuft nicht gebunden.")) << pin.Note();

@@ -46,7 +46,8 @@ void WriteMultiCoreJsonFields(std::ostream& out, const MultiCoreOutcome& outcome
     out << "],\"multiCoreSteps\":[";
     for (std::size_t i = 0; i < outcome.steps.size(); ++i) {
         const MultiCoreStep& step = outcome.steps[i];
-        out << (i ? "," : "") << "{\"name\":" << JsonString(step.name) << ",\"units\":" << JsonNumber(double(step.units))
+        out << (i ? "," : "") << "{\"name\":" << JsonString(step.name)
+            << ",\"units\":" << JsonNumber(double(step.units))
             << ",\"milliseconds\":" << JsonNumber(JsonMilliseconds(step.units))
             << ",\"efficiency\":" << JsonNumber(Thousandths(step.efficiency)) << "}";
     }

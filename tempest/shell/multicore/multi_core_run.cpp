@@ -23,9 +23,8 @@ std::vector<int> WorkerProcessors(int threads, const ProcessorRanking& ranking, 
 
 }  // namespace
 
-MultiCoreOutcome RunMultiCore(int threads, PinMode pinning, const ProcessorRanking& ranking,
-                              ThreadAffinity& affinity, const SuiteContext& context, const SingleThreadRun& single,
-                              std::ostream& notes) {
+MultiCoreOutcome RunMultiCore(int threads, PinMode pinning, const ProcessorRanking& ranking, ThreadAffinity& affinity,
+                              const SuiteContext& context, const SingleThreadRun& single, std::ostream& notes) {
     ParallelSetting setting{threads, {}, context.view.PaintBox1().Width(), context.view.PaintBox1().Height()};
     if (pinning != PinMode::off) setting.processors = WorkerProcessors(threads, ranking, affinity);
     const ParallelTimes times = RunCpuStepsInParallel(setting, CpuSteps(), context.data, context.clock, affinity);

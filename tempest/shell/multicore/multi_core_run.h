@@ -22,8 +22,7 @@ struct SingleThreadRun {
 // own processor, the least busy usable ones just before the run (unpinned
 // with PinMode::off), and scores it against the single-thread run. Notes on
 // refused pinning go to `notes`. Errors of any thread propagate.
-MultiCoreOutcome RunMultiCore(int threads, PinMode pinning, const ProcessorRanking& ranking,
-                              ThreadAffinity& affinity, const SuiteContext& context, const SingleThreadRun& single,
-                              std::ostream& notes);
+MultiCoreOutcome RunMultiCore(int threads, PinMode pinning, const ProcessorRanking& ranking, ThreadAffinity& affinity,
+                              const SuiteContext& context, const SingleThreadRun& single, std::ostream& notes);
 
 }  // namespace tempest

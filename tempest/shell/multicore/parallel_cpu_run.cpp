@@ -38,8 +38,8 @@ private:
 
 class ParallelCpuRun {
 public:
-    ParallelCpuRun(const ParallelSetting& setting, const CpuStepTable& steps, const BenchmarkData& start,
-                   Clock& clock, ThreadAffinity& affinity)
+    ParallelCpuRun(const ParallelSetting& setting, const CpuStepTable& steps, const BenchmarkData& start, Clock& clock,
+                   ThreadAffinity& affinity)
         : setting_(setting),
           steps_(steps),
           start_(start),
@@ -53,7 +53,8 @@ public:
         {
             std::vector<std::jthread> workers;
             try {
-                for (int index = 0; index < setting_.threads; ++index) workers.emplace_back([this, index] { Work(index); });
+                for (int index = 0; index < setting_.threads; ++index)
+                    workers.emplace_back([this, index] { Work(index); });
             } catch (...) {
                 // Too few threads would wait at the barrier for ever; those
                 // started leave before it.

@@ -26,7 +26,7 @@ struct ParallelTimes {
     // until the last of them finished it.
     std::array<long double, kCpuSteps> units{};
     std::vector<std::optional<int>> processors;  // where each thread was kept; empty when unpinned
-    std::vector<std::string> notes;               // why a thread that should be pinned is not
+    std::vector<std::string> notes;              // why a thread that should be pinned is not
 };
 
 // Runs the CPU-Test's steps in `threads` threads at once, each with data of

@@ -8,7 +8,8 @@ namespace tempest {
 namespace {
 
 std::string UnpinnedNote(const std::string& reason, int error) {
-    return "Hinweis: " + reason + " (" + std::system_category().message(error) + "); der Test läuft " + kUnpinnedText + ".";
+    return "Hinweis: " + reason + " (" + std::system_category().message(error) + "); der Test läuft " + kUnpinnedText +
+           ".";
 }
 
 }  // namespace
