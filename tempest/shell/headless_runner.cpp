@@ -20,6 +20,7 @@
 #include "shell/pinning/processor_sampling.h"
 #include "shell/pinning/thread_affinity.h"
 #include "shell/repeated_runs.h"
+#include "shell/run_keeper.h"
 #include "shell/run_report.h"
 #include "shell/surface_png.h"
 #include "shell/system_clock.h"
@@ -108,6 +109,7 @@ int RunHeadless(const HeadlessOptions& options, const std::filesystem::path& rec
     ConsolePump pump(clock, {&view.AnimationTimer2(), &view.AnimationTimer3()});
     StepReporter reporter(out, options, view.DecimalSeparator());
     const bool cpu = options.suite == Suite::CpuTest;
+    const char* suiteName = cpu ? kCpuSuiteName : kSystemSuiteName;
     // The terminal's display work is nearly free, so its Systemtest score is
     // reported but never becomes the record the ranking receives; the run
     // keeps its record in a copy. The CPU-Test draws nothing on screen.
@@ -131,14 +133,14 @@ int RunHeadless(const HeadlessOptions& options, const std::filesystem::path& rec
             const std::optional<std::int32_t> score = RunSuite(options.suite, context);
             if (!score) return std::nullopt;
             const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-            outcome = SuiteOutcome{cpu ? "CPU-Test" : "Systemtest",
+            outcome = SuiteOutcome{suiteName,
                                    reporter.TakeSteps(),
                                    *score,
                                    previous,
                                    cpu && *score > recordBefore,
                                    elapsed.count(),
-                                   cpu,
-                                   pin.Processor()};
+                                   cpu};
+            outcome->cpu = pin.Processor();
         }
         if (cpu && options.threads > 1) {
             SingleThreadRun single{{}, outcome->score};
@@ -153,6 +155,7 @@ int RunHeadless(const HeadlessOptions& options, const std::filesystem::path& rec
         if (!ConfirmTestStart(view)) return DeclinedStart(prompt);
         view.AnswerYes();
     }
+    RunKeeper keeper(options.historyFile, options.reportFile, prompt);
     const RepeatHooks hooks{runSuite,
                             [&view] { return view.ResultLabel().Text(); },
                             [&files] { return sysinfo::ReadRunConditions(files); },
@@ -160,8 +163,12 @@ int RunHeadless(const HeadlessOptions& options, const std::filesystem::path& rec
                             [] {
                                 const auto now = std::chrono::steady_clock::now().time_since_epoch();
                                 return std::chrono::duration<double>(now).count();
-                            }};
-    return RunRepeatedly({options.runs, options.json, "terminal", view.DecimalSeparator()}, hooks, out, prompt);
+                            },
+                            [&](const std::string& runJson) { keeper.Keep(suiteName, runJson); }};
+    const int code =
+        RunRepeatedly({options.runs, options.json, "terminal", view.DecimalSeparator()}, hooks, out, prompt);
+    if (code == 0) keeper.WriteReport(recordsFile);
+    return code;
 }
 
 }  // namespace tempest

@@ -17,10 +17,13 @@ struct HeadlessOptions {
     std::filesystem::path imageFolder;  // when set, each drawing is saved there as PNG
     PinSetting pin;                     // where each run's measuring thread goes
     int threads = 1;                    // above 1, a parallel CPU-Test follows each run
+    std::filesystem::path historyFile;  // each finished run is appended there; none when empty
+    std::filesystem::path reportFile;   // when set, the report of the runs is written there
 };
 
 // Runs a suite without a display, as the buttons of the main window would,
-// records included. Returns the process exit code; errors propagate.
+// records and history included, then writes the report when asked to.
+// Returns the process exit code; errors propagate.
 int RunHeadless(const HeadlessOptions& options, const std::filesystem::path& recordsFile, std::ostream& out,
                 std::ostream& prompt, std::istream& in);
 

@@ -40,6 +40,7 @@ int RunRepeatedly(const RepeatOptions& options, const RepeatHooks& hooks, std::o
         } else {
             PrintOutcomeText(out, *outcome, hooks.resultLine(), options.decimalSeparator);
         }
+        if (hooks.finished) hooks.finished(RunJson(*outcome));
         return 0;
     }
 
@@ -58,6 +59,7 @@ int RunRepeatedly(const RepeatOptions& options, const RepeatHooks& hooks, std::o
             PrintOutcomeText(out, run.outcome, hooks.resultLine(), options.decimalSeparator);
             PrintRunConditionsText(out, run, setting);
         }
+        if (hooks.finished) hooks.finished(RepeatedRunJson(run, runs.size() + 1));
         runs.push_back(std::move(run));
     }
     const RepeatSummary summary = Summarise(runs);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ostream>
+#include <sstream>
 
 #include "engine/step_time.h"
 #include "shell/multicore/multi_core_report.h"
@@ -45,7 +46,7 @@ double JsonMilliseconds(long double units) { return std::round(double(units / kU
 void WriteRunJsonFields(std::ostream& out, const SuiteOutcome& outcome) {
     using sysinfo::JsonNumber;
     using sysinfo::JsonString;
-    out << "\"suite\":" << JsonString(outcome.suite) << ",\"host\":\"terminal\",\"steps\":[";
+    out << "\"suite\":" << JsonString(outcome.suite) << ",\"host\":" << JsonString(outcome.host) << ",\"steps\":[";
     for (std::size_t i = 0; i < outcome.steps.size(); ++i) {
         const StepResult& step = outcome.steps[i];
         out << (i ? "," : "") << "{\"name\":" << JsonString(step.name) << ",\"units\":" << JsonNumber(double(step.units))
@@ -60,10 +61,14 @@ void WriteRunJsonFields(std::ostream& out, const SuiteOutcome& outcome) {
     if (outcome.multiCore) WriteMultiCoreJsonFields(out, *outcome.multiCore);
 }
 
-void PrintRunJson(std::ostream& out, const SuiteOutcome& outcome) {
-    out << "{";
-    WriteRunJsonFields(out, outcome);
-    out << "}" << std::endl;
+std::string RunJson(const SuiteOutcome& outcome) {
+    std::ostringstream json;
+    json << "{";
+    WriteRunJsonFields(json, outcome);
+    json << "}";
+    return json.str();
 }
+
+void PrintRunJson(std::ostream& out, const SuiteOutcome& outcome) { out << RunJson(outcome) << std::endl; }
 
 }  // namespace tempest

@@ -15,6 +15,10 @@ struct StepResult {
     long double units;
 };
 
+// The suites' names in reports and the history.
+inline constexpr const char* kCpuSuiteName = "CPU-Test";
+inline constexpr const char* kSystemSuiteName = "Systemtest";
+
 // What a finished run reports.
 struct SuiteOutcome {
     const char* suite;
@@ -24,6 +28,7 @@ struct SuiteOutcome {
     bool recordReplaced;
     double runSeconds;  // wall time of the whole run, waits included
     bool recordKept = true;  // false where the score may not become the record
+    const char* host = "terminal";  // or "window"
     std::optional<int> cpu = std::nullopt;  // the processor the run was kept on; empty when unpinned
     std::optional<MultiCoreOutcome> multiCore = std::nullopt;  // the parallel run after it, when asked for
 };
@@ -31,6 +36,8 @@ struct SuiteOutcome {
 // The result line, what became of the record, and the run time.
 void PrintRunText(std::ostream& out, const SuiteOutcome& outcome, const std::string& resultLine);
 // One JSON object; its numbers do not depend on the user's locale.
+std::string RunJson(const SuiteOutcome& outcome);
+// That object on a line of its own.
 void PrintRunJson(std::ostream& out, const SuiteOutcome& outcome);
 // A step time in milliseconds, to the microsecond, as the JSON reports give it.
 double JsonMilliseconds(long double units);
