@@ -1,31 +1,58 @@
 #include "rtl/application.h"
 
+#include <algorithm>
 #include <iostream>
+#include <memory>
+#include <mutex>
 
 #include "rtl/exception.h"
 #include "rtl/pump.h"
+#include "rtl/thread_queue.h"
 
 namespace cvwire {
 
 namespace {
 
-// Bounds of the idle waits: short in ProcessMessages, whose callers poll
-// their own conditions between calls (a little longer while a socket can end
-// the wait), longer in Run, which only waits for messages and
-// wakes at once when one arrives.
-constexpr int kProcessMessagesIdleMs = 1;
-constexpr int kProcessMessagesWatchingIdleMs = 10;
-constexpr int kRunIdleMs = 100;
+// ProcessMessages' callers poll their own conditions between calls.
+constexpr int kProcessMessagesIdleMs = 5;
+// A wait of the library's own ends on its events; this bound only limits what
+// a change no event announces (a flag a handler's own thread sets) can cost.
+constexpr int kHandleMessageLongestMs = 1000;
+
+// The queue of the thread in Run, for Terminate from elsewhere.
+std::mutex runningMutex;
+std::shared_ptr<detail::ThreadQueue> runningQueue;
 
 }  // namespace
 
-void TApplication::ProcessMessages() { detail::PumpOnce(kProcessMessagesIdleMs, kProcessMessagesWatchingIdleMs); }
+void TApplication::ProcessMessages() { detail::PumpOnce(kProcessMessagesIdleMs); }
 
-void TApplication::ProcessPendingMessages() { detail::PumpOnce(0, 0); }
+void TApplication::ProcessPendingMessages() { detail::PumpOnce(0); }
+
+void TApplication::HandleMessage(std::optional<Clock::time_point> deadline) {
+    int limitMs = kHandleMessageLongestMs;
+    if (deadline) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+        limitMs = static_cast<int>(std::clamp<long long>(left, 0, kHandleMessageLongestMs));
+    }
+    detail::PumpOnce(limitMs);
+}
 
 void TApplication::Run() {
+    {
+        std::lock_guard lock(runningMutex);
+        runningQueue = detail::CurrentThreadQueue();
+    }
     terminated_ = false;
-    while (!terminated_) detail::PumpOnce(kRunIdleMs, kRunIdleMs);
+    while (!terminated_) detail::PumpOnce(-1);
+    std::lock_guard lock(runningMutex);
+    runningQueue.reset();
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    std::lock_guard lock(runningMutex);
+    if (runningQueue) runningQueue->Wake();
 }
 
 void TApplication::HandleException(TComponent* sender) {

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <mutex>
-#include <thread>
+#include <pthread.h>
 
 #include "rtl/export.h"
 
@@ -26,6 +27,8 @@ public:
     void WaitFor();
 
     bool FreeOnTerminate = false;
+    // Bytes of stack for the system thread, set before Start; 0 = the system's default.
+    std::size_t StackSize = 0;
 
     // Joins the system threads of self-freed threads that have ended.
     static void JoinFinished();
@@ -35,9 +38,12 @@ protected:
     bool Terminated() const { return terminated_; }
 
 private:
+    static void* Run(void* self);
     void Body();
+    bool OnOwnThread() const;
 
-    std::thread thread_;
+    pthread_t thread_{};
+    bool joinable_ = false;
     // Held by Start until thread_ is stored: a short Execute would otherwise
     // free the object while Start still writes into it.
     std::mutex starting_;
