@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,6 +60,7 @@ TEST(ReplyDeadline, ATricklingPeerEndsTheReplyAtAboutTimeOut) {
         {"FTP multi-line reply", {"220 Ready\r\n", "230 In\r\n", "211-Status\r\n"}, " fine\r\n", [](int port) { Ftp(port, "STAT"); }},
         {"SMTP greeting", {}, "220-hello\r\n", SmtpConnect},
         {"HTTP header block", {"", "HTTP/1.1 200 OK\r\n"}, "X-Pad: 1\r\n", HttpGet},
+        {"HTTP body without a length", {"", "HTTP/1.1 200 OK\r\n\r\n"}, "more\r\n", HttpGet},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -67,6 +69,7 @@ TEST(ReplyDeadline, ATricklingPeerEndsTheReplyAtAboutTimeOut) {
         EXPECT_ANY_THROW(c.call(peer.Port()));
         const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
         EXPECT_LT(tookMs, 3 * kTimeOutMs);
+        std::printf("%s: %lld ms\n", c.what, static_cast<long long>(tookMs));
     }
 }
 

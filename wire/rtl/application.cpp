@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -15,9 +16,6 @@ namespace {
 
 // ProcessMessages' callers poll their own conditions between calls.
 constexpr int kProcessMessagesIdleMs = 5;
-// A wait of the library's own ends on its events; this bound only limits what
-// a change no event announces (a flag a handler's own thread sets) can cost.
-constexpr int kHandleMessageLongestMs = 1000;
 
 // The queue of the thread in Run, for Terminate from elsewhere.
 std::mutex runningMutex;
@@ -30,10 +28,11 @@ void TApplication::ProcessMessages() { detail::PumpOnce(kProcessMessagesIdleMs);
 void TApplication::ProcessPendingMessages() { detail::PumpOnce(0); }
 
 void TApplication::HandleMessage(std::optional<Clock::time_point> deadline) {
-    int limitMs = kHandleMessageLongestMs;
+    // No bound of its own: an idle connection must cost nothing.
+    int limitMs = -1;
     if (deadline) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
-        limitMs = static_cast<int>(std::clamp<long long>(left, 0, kHandleMessageLongestMs));
+        limitMs = static_cast<int>(std::clamp<long long>(left, 0, std::numeric_limits<int>::max()));
     }
     detail::PumpOnce(limitMs);
 }

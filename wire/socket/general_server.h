@@ -76,6 +76,9 @@ CVWIRE_API TCriticalSection& ServerLock();
 //    events such as OnMSG), and destroys it. Handlers set on the listening
 //    server before EndLoad are copied or read from there; set them before.
 //
+// Each live connection holds three descriptors: its socket, and its worker's
+// wait set and wake descriptor; an idle one costs no processor time.
+//
 // Descendants override NewInstance (so a message server's instances are
 // message servers) and Serve. Serve ends when Canceled is set: Abort, the
 // time-out (TimeOut, copied from the listening server, limits each wait for
