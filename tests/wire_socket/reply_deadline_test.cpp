@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -69,7 +68,6 @@ TEST(ReplyDeadline, ATricklingPeerEndsTheReplyAtAboutTimeOut) {
         EXPECT_ANY_THROW(c.call(peer.Port()));
         const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
         EXPECT_LT(tookMs, 3 * kTimeOutMs);
-        std::printf("%s: %lld ms\n", c.what, static_cast<long long>(tookMs));
     }
 }
 
