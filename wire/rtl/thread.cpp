@@ -61,6 +61,13 @@ void TThread::WaitFor() {
     joinable_ = false;
 }
 
+bool TThread::TryWaitFor() {
+    if (!joinable_) return true;
+    if (OnOwnThread() || pthread_tryjoin_np(thread_, nullptr) != 0) return false;
+    joinable_ = false;
+    return true;
+}
+
 bool TThread::OnOwnThread() const { return pthread_equal(thread_, pthread_self()) != 0; }
 
 void TThread::JoinFinished() {

@@ -25,6 +25,8 @@ public:
     void Terminate() { terminated_ = true; }
     // Waits until Execute has returned. Not for FreeOnTerminate threads.
     void WaitFor();
+    // Joins the system thread if it has ended; true when nothing is left to join.
+    bool TryWaitFor();
 
     bool FreeOnTerminate = false;
     // Bytes of stack for the system thread, set before Start; 0 = the system's default.

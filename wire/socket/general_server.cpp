@@ -1,9 +1,11 @@
 #include "socket/general_server.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "rtl/application.h"
 #include "rtl/scoped_value.h"
+#include "rtl/thread_queue.h"
 #include "rtl/window.h"
 
 namespace cvwire {
@@ -15,6 +17,7 @@ namespace {
 constexpr int kServerBacklog = 0x7FFFFFFF;
 // Posted to the listening server by a worker whose instance is gone.
 constexpr std::uint32_t WM_WORKERDONE = WM_USER + 110;
+constexpr auto kExitingWorkerRetry = std::chrono::milliseconds(20);
 
 bool IsDescriptorShortage(int error) { return error == winsock::WSAEMFILE || error == winsock::WSAENOBUFS; }
 
@@ -202,11 +205,17 @@ void TCVGeneralServer::ReapThreads(bool all) {
         while (std::any_of(threads_.begin(), threads_.end(), [](const auto& t) { return !t->Finished; }))
             Application().HandleMessage();
     }
-    std::erase_if(threads_, [](const std::unique_ptr<InstantiateServethread>& thread) {
+    // A worker that has just posted may not have exited yet: blocking on it
+    // would hold up the accepts, so it is looked at again a moment later.
+    std::erase_if(threads_, [all](const std::unique_ptr<InstantiateServethread>& thread) {
         if (!thread->Finished) return false;
-        thread->WaitFor();
-        return true;
+        if (all) thread->WaitFor();
+        return all || thread->TryWaitFor();
     });
+    const bool exiting = std::any_of(threads_.begin(), threads_.end(), [](const auto& t) { return t->Finished.load(); });
+    if (exiting)
+        detail::CurrentThreadQueue()->CallAt(detail::ThreadQueue::Clock::now() + kExitingWorkerRetry,
+                                             [window = WindowHandle] { PostMessage(window, WM_WORKERDONE, 0, 0); });
 }
 
 }  // namespace cvwire
