@@ -239,6 +239,9 @@ CrowdFigures ServeCrowd(int port, const Side& side) {
     const auto start = Clock::now();
     const pid_t child = fork();
     if (child == 0) {
+        // Only the parent's ends may stay open, or the release never comes.
+        close(ready[0]);
+        close(release[1]);
         std::vector<int> fds(kCrowd, -1);
         bool ok = true;
         for (int& fd : fds) {
