@@ -224,7 +224,7 @@ BENCHMARK(BM_IdleReadLn)->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime()
 
 struct CrowdFigures {
     double seconds = -1;
-    double peakMiB = -1;
+    double memoryMiB = -1;
 };
 
 // The clients live in a child process, so that their descriptors do not
@@ -235,7 +235,6 @@ CrowdFigures ServeCrowd(int port, const Side& side) {
     int ready[2], release[2];
     if (pipe2(ready, O_CLOEXEC) != 0 || pipe2(release, O_CLOEXEC) != 0) return figures;
     const int threadsBefore = ThreadCount();
-    std::ofstream("/proc/self/clear_refs") << "5";  // the peak from here on
     const auto start = Clock::now();
     const pid_t child = fork();
     if (child == 0) {
@@ -268,7 +267,8 @@ CrowdFigures ServeCrowd(int port, const Side& side) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (read(ready[0], &outcome, 1) == 1 && outcome == 'y') {
         figures.seconds = seconds;
-        figures.peakMiB = static_cast<double>(StatusField("/proc/self/status", "VmHWM:")) / 1024;
+        // Every connection is still open here: the memory they hold at their peak.
+        figures.memoryMiB = static_cast<double>(StatusField("/proc/self/status", "VmRSS:")) / 1024;
     }
     close(release[1]);
     close(ready[0]);
@@ -289,14 +289,14 @@ void BM_CrowdServedOnceNextToPlainServer(benchmark::State& state) {
         }
         oursSeconds += ours.seconds;
         plainSeconds += plain.seconds;
-        oursPeak = std::max(oursPeak, ours.peakMiB);
-        plainPeak = std::max(plainPeak, plain.peakMiB);
+        oursPeak = std::max(oursPeak, ours.memoryMiB);
+        plainPeak = std::max(plainPeak, plain.memoryMiB);
     }
     const double rounds = static_cast<double>(state.iterations());
     state.counters["server_s"] = oursSeconds / rounds;
     state.counters["plain_s"] = plainSeconds / rounds;
-    state.counters["server_peak_MiB"] = oursPeak;
-    state.counters["plain_peak_MiB"] = plainPeak;
+    state.counters["server_rss_all_open_MiB"] = oursPeak;
+    state.counters["plain_rss_all_open_MiB"] = plainPeak;
 }
 BENCHMARK(BM_CrowdServedOnceNextToPlainServer)->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
 
