@@ -156,12 +156,16 @@ TEST(GeneralServer, EachConnectionGetsItsOwnInstanceOnAWorkerThread) {
     };
     const int port = StartOnLoopback(server);
 
-    // One after the other, from two addresses.
-    for (const char* from : {"127.0.0.2", "127.0.0.3"}) {
-        LineClient client(port, from);
-        ASSERT_GE(client.fd, 0);
-        client.Say(std::string("hello from ") + from + "\n");
-        EXPECT_EQ(client.Hear(21), std::string("hello from ") + from + "\n");
+    // One after the other, from two addresses; the first stays open meanwhile,
+    // since an ended thread's identity may be given to the next one.
+    {
+        std::vector<std::unique_ptr<LineClient>> clients;
+        for (const char* from : {"127.0.0.2", "127.0.0.3"}) {
+            clients.push_back(std::make_unique<LineClient>(port, from));
+            ASSERT_GE(clients.back()->fd, 0);
+            clients.back()->Say(std::string("hello from ") + from + "\n");
+            EXPECT_EQ(clients.back()->Hear(21), std::string("hello from ") + from + "\n");
+        }
     }
     ASSERT_TRUE(PumpUntil([&] { return journal.ServedCount() == 2 && server.ThreadList->Count() == 0; }));
 
