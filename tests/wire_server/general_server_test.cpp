@@ -481,6 +481,11 @@ int ServeWhileOutOfDescriptors() {
 }  // namespace
 
 TEST(GeneralServer, OutOfDescriptorsTheServerPausesReportsOnceAndRecovers) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The undefined-behaviour checks of that build probe memory through a pipe:
+    // with no descriptor left they report objects they cannot read.
+    GTEST_SKIP() << "needs descriptors for the sanitizer's own checks";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::exit(ServeWhileOutOfDescriptors()), ::testing::ExitedWithCode(0), "");
 }
