@@ -1,6 +1,5 @@
 // The FTP component's data connections and transfers.
 #include <chrono>
-#include <thread>
 #include <utility>
 
 #include "ftp/cvftp.h"
@@ -12,7 +11,6 @@ namespace cvwire {
 namespace {
 
 constexpr const char* kTransferBusy = "A transfer is already being processed!";
-constexpr auto kPollSleep = std::chrono::milliseconds(2);
 // How long ABOR's own reply may take when no TimeOut is set.
 constexpr int kAbortReplyWaitMs = 5000;
 
@@ -154,10 +152,7 @@ TCVFTP::AcceptOutcome TCVFTP::AcceptDataConnection() {
     const std::uint32_t controlPeer = RemoteAddress.address;
     data_->TimerOn();
     for (;;) {
-        while (!data_->WaitDone && !data_->Canceled && !Canceled && !DataAvailable()) {
-            std::this_thread::sleep_for(kPollSleep);
-            ProcessMessages();
-        }
+        while (!data_->WaitDone && !data_->Canceled && !Canceled && !DataAvailable()) ProcessMessages();
         if (!data_->WaitDone || data_->Canceled || Canceled) break;
         const std::uint16_t accepted = data_->Accept();
         if (data_->RemoteAddress.address == controlPeer) {
@@ -302,10 +297,7 @@ void TCVFTP::EndInterruptedTransfer(const TransferPlan& plan, bool finalPending)
         // command does not take ABOR's reply for its own.
         const auto end = std::chrono::steady_clock::now() +
                          std::chrono::milliseconds(TimeOut > 0 ? TimeOut : kAbortReplyWaitMs);
-        while (!DataAvailable() && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(kPollSleep);
-            ProcessMessages();
-        }
+        while (!DataAvailable() && std::chrono::steady_clock::now() < end) ProcessMessages(end);
         if (DataAvailable()) ReadReply();
     } catch (...) {
         // The transfer's own outcome is what the caller must see.

@@ -9,6 +9,7 @@
 #include "rtl/compare_text.h"
 #include "rtl/range_error.h"
 #include "rtl/stream.h"
+#include "socket/reply_deadline.h"
 #include "socket/url_encoder.h"
 
 namespace cvwire {
@@ -128,6 +129,7 @@ void TCVHTTP::RemoveHeader() {
     if (OutputFileMode) file = std::make_unique<TFileStream>(Header, fmCreate);
     else Header.clear();
     THttpReplyHeader reply;
+    TReplyDeadline deadline(*this);
     bool ended = false;
     while (!ended) {
         std::string line;

@@ -3,11 +3,11 @@
 #include <functional>
 #include <string>
 #include <limits>
-#include <thread>
 #include <vector>
 
 #include "rtl/range_error.h"
 #include "socket/raraduder.h"
+#include "socket/reply_deadline.h"
 #include "socket/time_out_scope.h"
 
 namespace cvwire {
@@ -210,6 +210,7 @@ std::string TRaraduder::ReadLn() {
 
 std::string TRaraduder::Transaction(const std::string& command) {
     StatusMessage(8, "Transaktion");
+    TReplyDeadline deadline(*this);
     ReplyNumber = 0;
     Writeln(command);
     const std::string reply = ReadLn();
@@ -266,7 +267,11 @@ void TRaraduder::CaptureLoop(const std::function<void(const char*, int)>& sink, 
             break;
         }
         if (onePass) break;
-        ProcessMessages();
+        // More may be waiting already: only an empty socket is a reason to sleep.
+        if (got > 0)
+            ProcessPendingMessages();
+        else
+            ProcessMessages();
     }
 }
 
@@ -327,7 +332,7 @@ void TRaraduder::Listen(bool alternate) {
 
 std::uint16_t TRaraduder::Accept() {
     StatusMessage(4, "Annahme");
-    WaitSleeping([this] { return WaitDone || Canceled; });
+    WaitFor([this] { return WaitDone || Canceled; });
     if (Canceled) throw ESockError("Annahme abgebrochen");
     if (!LastEventOK) throw ESockError("Fehler beim Herstellen der Datenverbindung");
     SockAddrIn peer;
