@@ -101,7 +101,7 @@ std::string TCVFTP::ReplyMessage(const std::string& reply) {
 }
 
 bool TCVFTP::Fails(const std::string& reply, int low, int high) {
-    if (reply.empty()) return true;
+    if (!HasReplyCode(reply)) return true;
     const int number = LeadingReplyNumber(reply);
     return number >= low && number <= high;
 }
@@ -148,7 +148,7 @@ void TCVFTP::Login() {
     // A 1xx greeting announces the real one (RFC 959, 120 "ready in nnn minutes").
     std::string greeting = ReadReply();
     while (ReplyNumber >= 100 && ReplyNumber <= 199) greeting = ReadReply();
-    if (greeting.empty() || ReplyNumber > 400) {
+    if (Fails(greeting, 400, 999)) {
         if (OnConnectionFailed) OnConnectionFailed(this);
         throw FTPException(ReplyMessage(greeting));
     }
