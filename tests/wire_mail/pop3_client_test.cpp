@@ -188,16 +188,18 @@ TEST(Pop3Retrieve, HeaderOnlyMessageEndsAtTheDot) {
     s.pop3.RequestCloseSocket();
 }
 
-TEST(Pop3Retrieve, PlainBodyKeepsDotStuffingAndDeleteOnRead) {
-    Pop3Session s(AfterLogin({"+OK\r\nSubject: s\r\n\r\nfirst\r\n..dotted\r\n.\r\n", "+OK deleted\r\n"}));
-    s.pop3.DeleteOnRead = true;
-    s.pop3.Connect();
-    s.pop3.GetMailMessage(2);
-    ASSERT_EQ(s.pop3.MailMessage.Body.Count(), 2);
-    EXPECT_EQ(s.pop3.MailMessage.Body[1], "..dotted");
-    EXPECT_EQ(s.pop3.MailMessage.RawBody[1], "..dotted");
-    s.pop3.RequestCloseSocket();
-    EXPECT_TRUE(s.server.Received().ends_with("RETR 2\r\nDELE 2\r\n"));
+TEST(Pop3Retrieve, BodyUndoesDotStuffingRawBodyKeepsItAndDeleteOnRead) {
+    for (const bool parse : {false, true}) {
+        Pop3Session s(AfterLogin({"+OK\r\nSubject: s\r\n\r\nfirst\r\n..dotted\r\n...\r\n.\r\n", "+OK deleted\r\n"}));
+        s.pop3.DeleteOnRead = true;
+        s.pop3.Parse = parse;
+        s.pop3.Connect();
+        s.pop3.GetMailMessage(2);
+        EXPECT_EQ(s.pop3.MailMessage.Body.Text(), "first\r\n.dotted\r\n..\r\n") << parse;
+        EXPECT_EQ(s.pop3.MailMessage.RawBody.Text(), "first\r\n..dotted\r\n...\r\n") << parse;
+        s.pop3.RequestCloseSocket();
+        EXPECT_TRUE(s.server.Received().ends_with("RETR 2\r\nDELE 2\r\n"));
+    }
 }
 
 TEST(Pop3Retrieve, Base64BodyIsDecodedIntoAFileAndLoaded) {
@@ -225,6 +227,14 @@ TEST(Pop3Retrieve, FailuresEndTheRetrievalAndKeepTheSessionInStep) {
         {"too large", {"+OK\r\nSubject: big\r\n\r\n" + std::string(500, 'x') + "\r\nmore\r\n.\r\n", "+OK 1 next\r\n"},
          100, "Nachricht zu groß"},
         {"gone inside the body", {"+OK\r\nSubject: s\r\n\r\nline\r\n<close>"}, 1000, "Nicht verbunden"},
+        {"a flood of empty lines costs more than its bytes",
+         {"+OK\r\nSubject: s\r\n\r\n" + [] {
+              std::string lines;
+              for (int i = 0; i < 1000; ++i) lines += "\r\n";
+              return lines;
+          }() + ".\r\n",
+          "+OK 1 next\r\n"},
+         10000, "Nachricht zu groß"},
     };
     for (const auto& c : cases) {
         Pop3Session s(AfterLogin(c.replies));
@@ -259,4 +269,42 @@ TEST(Pop3Paths, AttachFilePathGetsOneSlash) {
     EXPECT_EQ(pop3.AttachFilePath(), "/tmp/mail/");
     pop3.SetAttachFilePath("/tmp/mail/");
     EXPECT_EQ(pop3.AttachFilePath(), "/tmp/mail/");
+}
+
+TEST(Pop3List, AnswersThatFailMidwayAreReadToTheirEnd) {
+    const struct {
+        const char* name;
+        std::string answer;
+        const char* raised;
+        std::vector<std::pair<int, int>> listed;
+    } cases[] = {
+        {"sizes beyond 2 GiB saturate", "+OK\r\n1 3000000000\r\n2 100\r\n.\r\n", "(nothing raised)",
+         {{1, 2147483647}, {2, 100}}},
+        {"a line that is not two numbers", "+OK\r\n1 120\r\nnot numbers\r\n2 100\r\n3 50\r\n.\r\n",
+         "'not' is not a valid integer value", {{1, 120}}},
+    };
+    for (const auto& c : cases) {
+        Pop3Session s(AfterLogin({c.answer, "-ERR message locked\r\n"}));
+        std::vector<std::pair<int, int>> listed;
+        int failures = 0, successes = 0;
+        s.pop3.OnList = [&](int msg, int size) { listed.emplace_back(msg, size); };
+        s.pop3.OnFailure = [&](TComponent*) { ++failures; };
+        s.pop3.OnSuccess = [&](TComponent*) { ++successes; };
+        s.pop3.Connect();
+        EXPECT_EQ(MessageOf([&] { s.pop3.List(); }), c.raised) << c.name;
+        EXPECT_EQ(listed, c.listed) << c.name;
+        // The next command reads its own reply, not the rest of the list.
+        EXPECT_EQ(MessageOf([&] { s.pop3.DeleteMailMessage(1); }), "-ERR message locked") << c.name;
+        EXPECT_EQ(failures, 1) << c.name;
+        EXPECT_EQ(successes, 0) << c.name;
+        s.pop3.RequestCloseSocket();
+    }
+}
+
+TEST(Pop3Summary, SizesBeyond2GiBSaturate) {
+    Pop3Session s(AfterLogin({"+OK top\r\nSubject: s\r\n.\r\n", "+OK 1 5000000000\r\n"}));
+    s.pop3.Connect();
+    s.pop3.GetSummary(1);
+    EXPECT_EQ(s.pop3.Summary.Bytes, 2147483647);
+    s.pop3.RequestCloseSocket();
 }

@@ -1,6 +1,7 @@
 #include "mail/pop3_client.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "mail/busy_scope.h"
 #include "mail/dot_transparency.h"
@@ -21,6 +22,13 @@ constexpr const char* kMessageTooLarge = "Nachricht zu groß";
 constexpr int kPop3Port = 110;
 constexpr std::size_t kMaxMessageIdChars = 256;
 constexpr std::size_t kMaxExtractChars = 255;
+
+// A size as the int the events carry: sizes beyond its range saturate
+// instead of failing in the middle of an answer.
+int SaturatedInt(const std::string& text) {
+    return static_cast<int>(std::clamp<std::int64_t>(StrToInt64(text), std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
 
 // Fires OnRetrieveEnd however the retrieval ends.
 class TRetrieveEndScope {
@@ -128,8 +136,7 @@ void TCVPOP3::GetSummary(int number) {
     Summary.Subject.clear();
     Summary.From.clear();
     Summary.MessageId.clear();
-    for (;;) {
-        const std::string raw = ReadAnswerLine(*this);
+    ReadMultiLineAnswer(*this, [this](const std::string& raw) {
         const std::string line = WithoutLineEnd(raw);
         if (line.starts_with("Subject:"))
             Summary.Subject = line.substr(8);
@@ -137,19 +144,19 @@ void TCVPOP3::GetSummary(int number) {
             Summary.From = line.substr(5);
         else if (line.starts_with("Message-ID:"))
             Summary.MessageId = line.substr(std::min<std::size_t>(12, line.size()), kMaxMessageIdChars);
-        if (Summary.Header.Count() < TMimeMessageParser::kMaxHeaderLines || line == ".") Summary.Header.Add(line);
-        if (line == ".") break;
-    }
+        if (Summary.Header.Count() < TMimeMessageParser::kMaxHeaderLines) Summary.Header.Add(line);
+    });
+    Summary.Header.Add(".");
     const std::string reply = Transaction("LIST " + std::to_string(number));
     if (reply.empty()) throw Exception(kNotConnectedText);
-    Summary.Bytes = StrToInt(TrimBlanks(NthWord(WithoutLineEnd(reply), ' ', 3)));
+    Summary.Bytes = SaturatedInt(TrimBlanks(NthWord(WithoutLineEnd(reply), ' ', 3)));
     StatusMessage(8, "Zusammenfassung erhalten");
 }
 
 bool TCVPOP3::ReadHeaderFromConnection(std::int64_t& bytes) {
     for (;;) {
         const std::string raw = ReadAnswerLine(*this);
-        bytes += static_cast<std::int64_t>(raw.size());
+        bytes += static_cast<std::int64_t>(raw.size()) + kKeptLineOverhead;
         const std::string line = WithoutLineEnd(raw);
         // A message of header lines only ends without the empty line.
         if (line == ".") return false;
@@ -164,7 +171,7 @@ void TCVPOP3::ReadBodyFromConnection(std::int64_t& bytes) {
     for (;;) {
         const std::string raw = ReadAnswerLine(*this);
         if (IsTerminatorLine(raw)) break;
-        bytes += static_cast<std::int64_t>(raw.size());
+        bytes += static_cast<std::int64_t>(raw.size()) + kKeptLineOverhead;
         if (bytes <= MaxMessageSize) MailMessage.RawBody.Add(WithoutLineEnd(raw));
     }
 }
@@ -191,7 +198,9 @@ void TCVPOP3::ParseMessage() {
     if (ContainsText(m.ContentType, "multipart") && !m.Boundary.empty()) {
         ReadMailParts();
     } else if (!Parse) {
-        m.Body.Assign(m.RawBody);
+        // RawBody stays as the server sent it; Body is the text.
+        m.Body.Clear();
+        for (int i = 0; i < m.RawBody.Count(); ++i) m.Body.Add(std::string(DotUnstuffLine(m.RawBody[i])));
     } else if (ContainsText(parser_.TransferEncoding(), "BASE64")) {
         parser_.SetPartState(TMimeMessageParser::kAttachmentParts);
         ReadBody();
@@ -233,14 +242,12 @@ void TCVPOP3::List() {
     TBusyScope busy(busy_);
     CertifyConnect();
     RequirePositiveReply(Transaction("LIST "));
-    for (;;) {
-        const std::string raw = ReadAnswerLine(*this);
+    ReadMultiLineAnswer(*this, [this](const std::string& raw) {
         const std::string line = WithoutLineEnd(raw);
-        if (line == ".") break;
         const int msg = StrToInt(NthWord(line, ' ', 1));
-        const int size = StrToInt(NthWord(line, ' ', 2));
+        const int size = SaturatedInt(NthWord(line, ' ', 2));
         if (OnList) OnList(msg, size);
-    }
+    });
 }
 
 void TCVPOP3::DeleteMailMessage(int number) {
