@@ -1,8 +1,8 @@
 #include "mail/mail_session.h"
 
 #include "mail/busy_scope.h"
-#include "mail/dot_transparency.h"
 #include "mail/mail_reply.h"
+#include "mail/multi_line_answer.h"
 #include "rtl/exception.h"
 
 namespace cvwire {
@@ -50,38 +50,9 @@ std::string ReadAnswerLine(TRaraduder& client) {
     return line;
 }
 
-namespace {
-
-// Reads the rest of an answer to its "." line, bounded; what goes wrong here
-// gives way to the failure that made it necessary.
-void DrainAnswer(TRaraduder& client) {
-    std::int64_t drained = 0;
-    try {
-        for (std::string rest = ReadAnswerLine(client); !IsTerminatorLine(rest); rest = ReadAnswerLine(client)) {
-            drained += static_cast<std::int64_t>(rest.size());
-            if (drained > kMaxDrainedBytes) {
-                client.TRaraduder::Disconnect();
-                return;
-            }
-        }
-    } catch (...) {
-        // The connection is gone: nothing is left to fall out of step with.
-    }
-}
-
-}  // namespace
-
 void ReadMultiLineAnswer(TRaraduder& client, const std::function<void(const std::string& raw)>& eachLine) {
-    for (;;) {
-        const std::string raw = ReadAnswerLine(client);
-        if (IsTerminatorLine(raw)) return;
-        try {
-            eachLine(raw);
-        } catch (...) {
-            DrainAnswer(client);
-            throw;
-        }
-    }
+    ReadMultiLineAnswer([&client] { return ReadAnswerLine(client); }, eachLine,
+                        [&client] { client.TRaraduder::Disconnect(); });
 }
 
 }  // namespace cvwire

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,17 +26,8 @@ std::optional<std::string> EndMailSession(TRaraduder& client,
 // when the server went away, so an answer cut short never passes as complete.
 std::string ReadAnswerLine(TRaraduder& client);
 
-// What keeping one received line costs beyond its bytes (the string and its
-// list entry): size limits count it, so that a flood of empty lines is bounded
-// as well as long ones.
-inline constexpr std::int64_t kKeptLineOverhead = 64;
-
-// Reads a multi-line answer to its "." line, giving every line before it (line
-// end included) to eachLine. When eachLine raises, the rest of the answer is
-// read and dropped first, so that the next command does not take it for its
-// reply; an answer that goes on beyond kMaxDrainedBytes closes the connection
-// instead. Then the failure propagates.
-inline constexpr std::int64_t kMaxDrainedBytes = 64ll * 1024 * 1024;
+// ReadMultiLineAnswer on the client's lines (ReadAnswerLine); an answer that
+// goes on too long after a failure closes the connection.
 void ReadMultiLineAnswer(TRaraduder& client, const std::function<void(const std::string& raw)>& eachLine);
 
 }  // namespace cvwire

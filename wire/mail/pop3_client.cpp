@@ -1,7 +1,6 @@
 #include "mail/pop3_client.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "mail/busy_scope.h"
 #include "mail/dot_transparency.h"
@@ -9,6 +8,8 @@
 #include "mail/mail_header_values.h"
 #include "mail/mail_reply.h"
 #include "mail/mail_session.h"
+#include "mail/multi_line_answer.h"
+#include "mail/pop3_sizes.h"
 #include "rtl/convert.h"
 #include "rtl/exception.h"
 #include "rtl/stream.h"
@@ -22,13 +23,6 @@ constexpr const char* kMessageTooLarge = "Nachricht zu groß";
 constexpr int kPop3Port = 110;
 constexpr std::size_t kMaxMessageIdChars = 256;
 constexpr std::size_t kMaxExtractChars = 255;
-
-// A size as the int the events carry: sizes beyond its range saturate
-// instead of failing in the middle of an answer.
-int SaturatedInt(const std::string& text) {
-    return static_cast<int>(std::clamp<std::int64_t>(StrToInt64(text), std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
-}
 
 // Fires OnRetrieveEnd however the retrieval ends.
 class TRetrieveEndScope {
@@ -149,7 +143,7 @@ void TCVPOP3::GetSummary(int number) {
     Summary.Header.Add(".");
     const std::string reply = Transaction("LIST " + std::to_string(number));
     if (reply.empty()) throw Exception(kNotConnectedText);
-    Summary.Bytes = SaturatedInt(TrimBlanks(NthWord(WithoutLineEnd(reply), ' ', 3)));
+    Summary.Bytes = SaturatedSize(TrimBlanks(NthWord(WithoutLineEnd(reply), ' ', 3)));
     StatusMessage(8, "Zusammenfassung erhalten");
 }
 
@@ -243,10 +237,8 @@ void TCVPOP3::List() {
     CertifyConnect();
     RequirePositiveReply(Transaction("LIST "));
     ReadMultiLineAnswer(*this, [this](const std::string& raw) {
-        const std::string line = WithoutLineEnd(raw);
-        const int msg = StrToInt(NthWord(line, ' ', 1));
-        const int size = SaturatedInt(NthWord(line, ' ', 2));
-        if (OnList) OnList(msg, size);
+        const TPop3ListLine entry = ParsePop3ListLine(raw);
+        if (OnList) OnList(entry.Msg, entry.Size);
     });
 }
 
