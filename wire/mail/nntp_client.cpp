@@ -6,6 +6,7 @@
 #include "mail/mail_header_values.h"
 #include "mail/mail_reply.h"
 #include "mail/mail_session.h"
+#include "mail/multi_line_answer.h"
 #include "mail/nntp_overview.h"
 #include "mail/pop3_mime_parser.h"
 #include "rtl/convert.h"
@@ -191,7 +192,7 @@ bool TCVNNTP::ReadTillDot(TStringList& list, const std::string& command) {
         const std::string raw = ReadCountedLine();
         const std::string line = WithoutLineEnd(raw);
         if (line == ".") break;
-        bytes += static_cast<std::int64_t>(raw.size());
+        bytes += static_cast<std::int64_t>(raw.size()) + kKeptLineOverhead;
         if (bytes > cap) continue;
         list.Add(line);
         if (groups && OnGroupListUpdate)
@@ -274,7 +275,7 @@ void TCVNNTP::ReadTillBlankLine(int number) {
     for (;;) {
         const std::string raw = ReadCountedLine();
         const std::string line = WithoutLineEnd(raw);
-        bytes += static_cast<std::int64_t>(raw.size());
+        bytes += static_cast<std::int64_t>(raw.size()) + kKeptLineOverhead;
         if (bytes > MaxHeaderBytes && line != ".") continue;
         if (bytes > MaxHeaderBytes) {
             Header.Clear();
@@ -359,7 +360,10 @@ void TCVNNTP::Post() {
     const std::string article = ComposeArticle();
     // Anything but 340 means the article must not follow: its lines would run as commands.
     if (RequireReplyNumber(Transaction("POST")) != 340) throw NNTPError(kWriteFailed);
-    Write(article);
+    // Streamed, as an article of any size must be: a single Write takes less than 64 KiB.
+    TMemoryStream data;
+    data.WriteBuffer(article.data(), article.size());
+    SendStream(data);
     if (RequireReplyNumber(TRaraduder::Transaction(".")) > 299) throw NNTPError(kWriteFailed);
 }
 
