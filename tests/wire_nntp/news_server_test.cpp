@@ -60,7 +60,7 @@ TEST_F(NewsServer, SeededGroupListAndOverviews) {
 
     news.GetArticleBody(2);
     EXPECT_EQ(news.Body[0], "Seed article 2.");
-    EXPECT_EQ(news.Body[1], "..leading dot line");  // as received
+    EXPECT_EQ(news.Body[1], ".leading dot line");  // as written
     EXPECT_EQ(news.Body[news.Body.Count() - 1], ".");
     news.GetArticleHeader(3);
     EXPECT_EQ(news.Header.GetValue("Message-ID"), "<seed3@example.com>");
@@ -112,7 +112,7 @@ TEST_F(NewsServer, PostedAttachmentsComeBackByteIdentical) {
         // The header's text ends with CR LF before the CR LF CR LF that follows it.
         EXPECT_EQ(news.Body[0], "");
         EXPECT_EQ(news.Body[1], "Two files follow.");
-        EXPECT_EQ(news.Body[2], "..a line with a dot");
+        EXPECT_EQ(news.Body[2], ".a line with a dot");
         EXPECT_EQ(news.Body[news.Body.Count() - 1], ".");
         news.ParseAttachments = false;
     }

@@ -292,10 +292,11 @@ TEST(NntpArticles, HeaderBodyAndArticleAsReceived) {
     s.news.OnArticle = [&](TComponent*) { ++articles; };
     s.ConnectInGroup();
     s.news.GetArticleBody(7);
-    EXPECT_EQ(Lines(s.news.Body), (std::vector<std::string>{"..dotted", "plain", "", "."}));
+    // The body is the text as written: one dot of a pair goes.
+    EXPECT_EQ(Lines(s.news.Body), (std::vector<std::string>{".dotted", "plain", "", "."}));
     s.news.GetArticle(8);
     EXPECT_EQ(Lines(s.news.Header), (std::vector<std::string>{"Subject: s", "Lines: 2", "", "ArtId: 8"}));
-    EXPECT_EQ(Lines(s.news.Body), (std::vector<std::string>{"..x", "y", "."}));
+    EXPECT_EQ(Lines(s.news.Body), (std::vector<std::string>{".x", "y", "."}));
     EXPECT_EQ(s.news.BytesTotal, 2);
     EXPECT_EQ(s.news.CurrentArticle, 8);
     s.news.GetArticle(9);  // header lines only
@@ -348,7 +349,7 @@ TEST(NntpArticles, ParsedArticleKeepsTextAndExtractsTheBlocks) {
     EXPECT_EQ(Lines(s.news.Attachments), std::vector<std::string>{"hi.txt"});
     EXPECT_EQ(TempFolder::Read(s.folder.File("hi.txt")), "hi!");
     EXPECT_EQ(Lines(s.news.Body),
-              (std::vector<std::string>{"..text first", "", "Datei \"" + s.folder.Path() + "/hi.txt\" extrahiert",
+              (std::vector<std::string>{".text first", "", "Datei \"" + s.folder.Path() + "/hi.txt\" extrahiert",
                                         "a sixty-one character line with blanks, kept in the body.....",
                                         std::string(61, '-'), "."}));
 }

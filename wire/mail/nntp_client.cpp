@@ -33,6 +33,13 @@ bool StartsWithDigit(const std::string& reply) { return !reply.empty() && reply[
 
 bool IsContinueReply(int number) { return (number >= 301 && number <= 399) || number == 480; }
 
+// The text lines as written: one "." of each leading ".." pair goes; the
+// closing "." entry stays.
+void UndoDotStuffing(TStringList& body) {
+    for (int i = 0; i + 1 < body.Count(); ++i)
+        if (body[i].starts_with("..")) body.SetStrings(i, std::string(DotUnstuffLine(body[i])));
+}
+
 }  // namespace
 
 NNTPError::~NNTPError() = default;
@@ -258,6 +265,7 @@ void TCVNNTP::GetArticleBody(int number) {
     TBusyScope busy(busy_);
     CertifyConnect();
     if (!ReadTillDot(Body, "BODY " + std::to_string(number))) throw NNTPError(kFetchFailed);
+    UndoDotStuffing(Body);
     CurrentArticle = number;
     if (OnBody) OnBody(this);
 }
@@ -299,7 +307,9 @@ void TCVNNTP::GetArticle(int number) {
     } else if (!ReadTillDot(Body, "")) {
         throw NNTPError(kFetchFailed);
     }
+    // The extraction undoes the stuffing of what it decodes itself.
     if (ParseAttachments) ExtractAttachments();
+    UndoDotStuffing(Body);
     Header.SetValue("ArtId", std::to_string(number));
     CurrentArticle = number;
     if (OnArticle) OnArticle(this);

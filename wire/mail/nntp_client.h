@@ -86,6 +86,8 @@ public:
     TNotifyEvent OnAbort;
 
     TExStringList Header;
+    // The text as written (a leading ".." sent for "." is one dot again),
+    // ending with the "." entry.
     TExStringList Body;
     TStringList Attachments;
     TStringList GroupList;
