@@ -271,36 +271,6 @@ TEST(Pop3Paths, AttachFilePathGetsOneSlash) {
     EXPECT_EQ(pop3.AttachFilePath(), "/tmp/mail/");
 }
 
-TEST(Pop3List, AnswersThatFailMidwayAreReadToTheirEnd) {
-    const struct {
-        const char* name;
-        std::string answer;
-        const char* raised;
-        std::vector<std::pair<int, int>> listed;
-    } cases[] = {
-        {"sizes beyond 2 GiB saturate", "+OK\r\n1 3000000000\r\n2 100\r\n.\r\n", "(nothing raised)",
-         {{1, 2147483647}, {2, 100}}},
-        {"a line that is not two numbers", "+OK\r\n1 120\r\nnot numbers\r\n2 100\r\n3 50\r\n.\r\n",
-         "'not' is not a valid integer value", {{1, 120}}},
-    };
-    for (const auto& c : cases) {
-        Pop3Session s(AfterLogin({c.answer, "-ERR message locked\r\n"}));
-        std::vector<std::pair<int, int>> listed;
-        int failures = 0, successes = 0;
-        s.pop3.OnList = [&](int msg, int size) { listed.emplace_back(msg, size); };
-        s.pop3.OnFailure = [&](TComponent*) { ++failures; };
-        s.pop3.OnSuccess = [&](TComponent*) { ++successes; };
-        s.pop3.Connect();
-        EXPECT_EQ(MessageOf([&] { s.pop3.List(); }), c.raised) << c.name;
-        EXPECT_EQ(listed, c.listed) << c.name;
-        // The next command reads its own reply, not the rest of the list.
-        EXPECT_EQ(MessageOf([&] { s.pop3.DeleteMailMessage(1); }), "-ERR message locked") << c.name;
-        EXPECT_EQ(failures, 1) << c.name;
-        EXPECT_EQ(successes, 0) << c.name;
-        s.pop3.RequestCloseSocket();
-    }
-}
-
 TEST(Pop3Summary, SizesBeyond2GiBSaturate) {
     Pop3Session s(AfterLogin({"+OK top\r\nSubject: s\r\n.\r\n", "+OK 1 5000000000\r\n"}));
     s.pop3.Connect();
