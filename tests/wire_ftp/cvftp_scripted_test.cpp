@@ -601,15 +601,19 @@ TEST(FtpTransfers, ActiveAcceptEndsWithAnEarlyReplyOrTheTimeOut) {
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
         s.Close();
     }
-    {
+    // Silent after 150, or a positive final reply: no data connection ever
+    // comes, and the time-out ends the wait with a failure.
+    for (const char* final : {"", "226 Transfer complete.\r\n"}) {
+        SCOPED_TRACE(final);
         Session s;
-        FtpReply silent{"150 go\r\n"};
+        FtpReply silent{"150 go\r\n", "", final};
         silent.connect = false;
         s.server.Transfer("RETR", silent);
         s.Open();
         s.ftp.TimeOut = 300;
         EXPECT_EQ(MessageOf<ESockError>([&] { s.ftp.Download("f", s.folder.File("f")); }), "Annahme abgebrochen");
         EXPECT_TRUE(s.ftp.TimedOut);
+        EXPECT_TRUE(s.successes.empty());
         s.Close();
     }
 }
@@ -689,18 +693,6 @@ TEST(FtpTransfers, AFinalReplyBeforeTheDataNeverEndsTheTransfer) {
         EXPECT_EQ(s.ftp.TransactionReply, "200 still in step\r\n");
         s.Close();
     }
-}
-
-TEST(FtpTransfers, APositiveFinalReplyWithoutTheDataConnectionFails) {
-    Session s;
-    FtpReply never{"150 go\r\n", "", "226 Transfer complete.\r\n"};
-    never.connect = false;
-    s.server.Transfer("RETR", never);
-    s.Open();
-    s.ftp.TimeOut = 300;
-    EXPECT_EQ(MessageOf<ESockError>([&] { s.ftp.Download("f", s.folder.File("f")); }), "Annahme abgebrochen");
-    EXPECT_TRUE(s.successes.empty());
-    s.Close();
 }
 
 TEST(FtpListing, ListingsBeyondMaxListingBytesAreDroppedAndFail) {
