@@ -282,7 +282,8 @@ bool TCVFTP::TransferSteps(const TransferPlan& plan, bool& finalPending) {
     if (finalPending && !Canceled && !TimedOut) {
         const std::string ending = ReadReply();
         finalPending = false;
-        if (Fails(ending, 400, 599)) {
+        // A listing cut off here fails for that, whatever the server says to the cut.
+        if (listingWhole && Fails(ending, 400, 599)) {
             FailTransfer(plan, ending, false);
             ranToEnd = false;
         }
