@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -26,34 +25,33 @@ public:
 
     // Reads up to and including end; empty when the client went away first.
     std::string AwaitText(std::string_view end) {
-        while (pending_.find(end) == std::string::npos) {
-            const std::string chunk = connection_.ReadAtLeast(1, kDeadlineMs);
-            if (chunk.empty()) return {};
-            record_(chunk);
-            pending_ += chunk;
+        std::size_t from = 0;
+        std::size_t found;
+        while ((found = pending_.find(end, from)) == std::string::npos) {
+            // Only the new bytes, and the tail an end could start in, are searched again.
+            from = pending_.size() >= end.size() ? pending_.size() - end.size() + 1 : 0;
+            if (!ReadMore()) return {};
         }
-        const std::size_t stop = pending_.find(end) + end.size();
+        const std::size_t stop = found + end.size();
         std::string taken = pending_.substr(0, stop);
         pending_.erase(0, stop);
         return taken;
     }
     std::string AwaitLine() { return AwaitText("\n"); }
+    // Reads count bytes; fewer when the client went away first.
+    std::string AwaitBytes(std::size_t count) {
+        while (pending_.size() < count && ReadMore()) {
+        }
+        std::string taken = pending_.substr(0, count);
+        pending_.erase(0, taken.size());
+        return taken;
+    }
     // An HTTP request header and as many bytes as its Content-Length announces.
     std::string AwaitRequest() {
         std::string request = AwaitText("\r\n\r\n");
         const std::string field = "\r\nContent-Length: ";
         const std::size_t at = request.find(field);
-        std::size_t body = at == std::string::npos ? 0 : std::stoul(request.substr(at + field.size()));
-        while (pending_.size() < body) {
-            const std::string chunk = connection_.ReadAtLeast(1, kDeadlineMs);
-            if (chunk.empty()) break;
-            record_(chunk);
-            pending_ += chunk;
-        }
-        body = std::min(body, pending_.size());
-        request += pending_.substr(0, body);
-        pending_.erase(0, body);
-        return request;
+        return request + AwaitBytes(at == std::string::npos ? 0 : std::stoul(request.substr(at + field.size())));
     }
 
     // False once the client has gone.
@@ -79,6 +77,15 @@ public:
     void AwaitClientClose() { record_(connection_.ReadUntilClosed(kDeadlineMs)); }
 
 private:
+    // False when the client went away.
+    bool ReadMore() {
+        const std::string chunk = connection_.ReadAtLeast(1, kDeadlineMs);
+        if (chunk.empty()) return false;
+        record_(chunk);
+        pending_ += chunk;
+        return true;
+    }
+
     PeerConnection& connection_;
     std::function<void(const std::string&)> record_;
     std::string pending_;
