@@ -5,19 +5,29 @@
 namespace tempest {
 
 // Where the program finds its pages and pictures and keeps te3.ini and the
-// ranking files. Run from the build or an unpacked folder, all of it sits
-// beside the executable; installed (a "bin" folder with "share/tempest3"
-// beside it), the pages come from share/tempest3 and the user's files go to
-// $XDG_CONFIG_HOME/tempest3 (~/.config/tempest3 when unset).
+// ranking files, and the history of runs. Run from the build or an unpacked
+// folder, all of it sits beside the executable; installed (a "bin" folder with
+// "share/tempest3" beside it), the pages come from share/tempest3, the user's
+// files go to $XDG_CONFIG_HOME/tempest3 (~/.config/tempest3 when unset) and the
+// history to $XDG_DATA_HOME/tempest3 (~/.local/share/tempest3).
 struct ProgramFiles {
     std::filesystem::path dataFolder;
     std::filesystem::path userFolder;
+    std::filesystem::path historyFolder;
     std::filesystem::path RecordsFile() const { return userFolder / "te3.ini"; }
+    std::filesystem::path HistoryFile() const { return historyFolder / "history.jsonl"; }
+    // Where the window writes the report it opens.
+    std::filesystem::path LatestReportFile() const { return historyFolder / "letzter-bericht.html"; }
 };
 
-// configHome and home are the environment's values, null when unset.
-ProgramFiles LocateProgramFiles(const std::filesystem::path& executableFolder, const char* configHome,
-                                const char* home);
+// The XDG folders and home are the environment's values, null when unset.
+struct UserEnvironment {
+    const char* configHome = nullptr;
+    const char* dataHome = nullptr;
+    const char* home = nullptr;
+};
+
+ProgramFiles LocateProgramFiles(const std::filesystem::path& executableFolder, const UserEnvironment& environment);
 
 // For the running program; throws Error when its own path cannot be read.
 ProgramFiles CurrentProgramFiles();

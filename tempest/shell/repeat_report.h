@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
 #include <vector>
 
 #include "shell/repeat_summary.h"
@@ -22,6 +23,10 @@ void PrintRunConditionsText(std::ostream& out, const RepeatedRun& run, const Rep
 // median score with its own, the warning when the score cannot be trusted,
 // and the flagged runs.
 void PrintSummaryText(std::ostream& out, const RepeatSummary& summary, const RepeatSetting& setting);
+
+// One run of a series with its conditions and flags as a JSON object;
+// `number` counts from 1.
+std::string RepeatedRunJson(const RepeatedRun& run, std::size_t number);
 
 // All runs with their conditions and the summary as one JSON object.
 void PrintRepeatedJson(std::ostream& out, const std::vector<RepeatedRun>& runs, const RepeatSummary& summary,

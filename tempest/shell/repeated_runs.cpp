@@ -33,6 +33,7 @@ int RunRepeatedly(const RepeatOptions& options, const RepeatHooks& hooks, std::o
         } else {
             PrintRunText(out, *outcome, hooks.resultLine());
         }
+        if (hooks.finished) hooks.finished(RunJson(*outcome));
         return 0;
     }
 
@@ -51,6 +52,7 @@ int RunRepeatedly(const RepeatOptions& options, const RepeatHooks& hooks, std::o
             PrintRunText(out, run.outcome, hooks.resultLine());
             PrintRunConditionsText(out, run, setting);
         }
+        if (hooks.finished) hooks.finished(RepeatedRunJson(run, runs.size() + 1));
         runs.push_back(std::move(run));
     }
     const RepeatSummary summary = Summarise(runs);
