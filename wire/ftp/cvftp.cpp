@@ -105,7 +105,7 @@ std::string TCVFTP::ReplyMessage(const std::string& reply) {
 }
 
 bool TCVFTP::Fails(const std::string& reply, int low, int high) {
-    if (reply.empty()) return true;
+    if (!HasReplyCode(reply)) return true;
     const int number = LeadingReplyNumber(reply);
     return number >= low && number <= high;
 }
@@ -156,7 +156,7 @@ void TCVFTP::Login() {
         greeting = ReadReply();
         while (ReplyNumber >= 100 && ReplyNumber <= 199) greeting = ReadReply();
     }
-    if (greeting.empty() || ReplyNumber > 400) {
+    if (Fails(greeting, 400, 999)) {
         if (OnConnectionFailed) OnConnectionFailed(this);
         throw FTPException(ReplyMessage(greeting));
     }

@@ -94,6 +94,9 @@ public:
     std::string TransactionReply;
     std::int16_t ReplyNumber = 0;
     std::int64_t BytesSent = 0;
+    // A data connection: ReadLn returns a last line without line end at the
+    // close, instead of "" (a cut reply must never read as a shorter one).
+    bool PartialLastLine = false;
     TStringList WSAInfo;
 
     // Hooks for descendants, unset by default.

@@ -131,6 +131,8 @@ void TRaraduder::SendStream(TStream& stream) {
 
 std::string TRaraduder::Read(std::uint16_t count) {
     StatusMessage(8, "Read( " + std::to_string(count) + " )");
+    // A whole buffer (65,536 bytes) does not fit count.
+    int wanted = count;
     if (count == 0) {
         const int peeked = winsock::Recv(Socket, Buffer.get(), kBufferSize, true);
         if (peeked < 0) {
@@ -139,7 +141,7 @@ std::string TRaraduder::Read(std::uint16_t count) {
             return "";
         }
         if (peeked == 0) return "";
-        count = static_cast<std::uint16_t>(peeked);
+        wanted = peeked;
     } else {
         // The mark is raised only for a wait; a count already there costs no call.
         bool markRaised = false;
@@ -158,7 +160,7 @@ std::string TRaraduder::Read(std::uint16_t count) {
                 break;
             } else if (winsock::PeerClosed(Socket)) {
                 // Nothing more will come: the read ends with what arrived.
-                count = static_cast<std::uint16_t>(peeked);
+                wanted = peeked;
                 break;
             }
             // Sleep in the pump until the whole count is there, not at every byte.
@@ -170,7 +172,7 @@ std::string TRaraduder::Read(std::uint16_t count) {
         if (markRaised) winsock::SetReceiveLowWater(Socket, 1);
     }
     if (Canceled) AbortEnding(kSendAborted);
-    const int got = winsock::Recv(Socket, Buffer.get(), count);
+    const int got = winsock::Recv(Socket, Buffer.get(), wanted);
     return got > 0 ? std::string(Buffer.get(), static_cast<std::size_t>(got)) : std::string();
 }
 
@@ -183,11 +185,11 @@ std::string TRaraduder::ReadLn() {
     do {
         if (taken >= kBufferSize) throw ERangeError();
         const int peeked = winsock::Recv(Socket, Buffer.get() + taken, kBufferSize - taken, true);
-        if (peeked == 0) return "";
+        if (peeked == 0) return PartialLastLine ? line : "";
         if (peeked < 0) {
             lastErrorNo_ = winsock::GetLastError();
             // The connection is gone: the end of a connection reads as an empty line.
-            if (lastErrorNo_ == WSAENOTCONN) return "";
+            if (lastErrorNo_ == WSAENOTCONN) return PartialLastLine ? line : "";
             std::string message;
             ErrorManager(WSAEWOULDBLOCK, message);
         } else {
