@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/extended_math.h"
+#include "shell/pinning/run_pin.h"
 #include "sysinfo/json_text.h"
 
 namespace tempest {
@@ -32,6 +33,12 @@ std::string Percent(double fraction, char separator) { return Fixed(fraction * 1
 
 // Clock units as the step lines show them: units / 1000 before " ms".
 std::string DisplayedMs(double units, char separator) { return FormatGeneral(units / 1000, separator); }
+
+// "N teps (min - max teps, VK x %)".
+std::string ScoreSpreadText(const Spread& score, char separator) {
+    return FormatGeneral(score.median, separator) + " teps (" + FormatGeneral(score.minimum, separator) + " - " +
+           FormatGeneral(score.maximum, separator) + " teps, VK " + Percent(score.variation, separator) + ")";
+}
 
 constexpr const char* kUnknown = "unbekannt";
 
@@ -105,7 +112,8 @@ void JsonSpread(std::ostream& out, const Spread& spread) {
 void PrintRunConditionsText(std::ostream& out, const RepeatedRun& run, const RepeatSetting& setting) {
     const char separator = setting.decimalSeparator;
     const sysinfo::RunWindow& window = run.window;
-    out << "Bedingungen: " << setting.host << ", Takt " << Fixed(setting.startupClockMHz, 1, separator)
+    out << "Bedingungen: " << setting.host << ", " << ProcessorText(run.outcome.cpu) << ", Takt "
+        << Fixed(setting.startupClockMHz, 1, separator)
         << " MHz (Start), Regler " << GovernorText(run.after) << ", Frequenzen "
         << JoinedFrequencies(run.before.frequenciesMHz, separator) << " -> "
         << JoinedFrequencies(run.after.frequenciesMHz, separator) << ", Last " << LoadText(run.before, separator)
@@ -128,9 +136,11 @@ void PrintSummaryText(std::ostream& out, const RepeatSummary& summary, const Rep
             << DisplayedMs(step.units.minimum, separator) << " - " << DisplayedMs(step.units.maximum, separator)
             << " ms, VK " << Percent(step.units.variation, separator) << ")\n";
     }
-    out << "Ergebnis (Median): " << FormatGeneral(summary.score.median, separator) << " teps ("
-        << FormatGeneral(summary.score.minimum, separator) << " - " << FormatGeneral(summary.score.maximum, separator)
-        << " teps, VK " << Percent(summary.score.variation, separator) << ")\n";
+    out << "Ergebnis (Median): " << ScoreSpreadText(summary.score, separator) << "\n";
+    if (summary.multiCoreScore && summary.efficiency) {
+        out << "Mehrkern-Ergebnis (Median): " << ScoreSpreadText(*summary.multiCoreScore, separator)
+            << ", Effizienz (Median) " << Fixed(summary.efficiency->median, 3, separator) << "\n";
+    }
     if (summary.tooBusy) {
         out << "Achtung: Das Ergebnis schwankt um mehr als " << Fixed(kTrustedScoreVariation * 100, 1, separator)
             << " %. Der Rechner war zu beschäftigt, um dem Ergebnis zu trauen; wiederholen Sie den Test mit mehr "
@@ -174,7 +184,15 @@ void PrintRepeatedJson(std::ostream& out, const std::vector<RepeatedRun>& runs, 
     }
     out << "],\"score\":{";
     JsonSpread(out, summary.score);
-    out << "},\"tooBusy\":" << (summary.tooBusy ? "true" : "false") << ",\"flaggedRuns\":";
+    out << "}";
+    if (summary.multiCoreScore && summary.efficiency) {
+        out << ",\"multiCoreScore\":{";
+        JsonSpread(out, *summary.multiCoreScore);
+        out << "},\"efficiency\":{";
+        JsonSpread(out, *summary.efficiency);
+        out << "}";
+    }
+    out << ",\"tooBusy\":" << (summary.tooBusy ? "true" : "false") << ",\"flaggedRuns\":";
     JsonArray(out, summary.flaggedRuns, [&](int run) { out << run; });
     out << "}}" << std::endl;
 }

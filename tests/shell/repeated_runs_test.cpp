@@ -29,6 +29,8 @@ public:
     struct Run {
         std::vector<long double> units;
         std::int32_t score;
+        std::optional<int> cpu = std::nullopt;  // where the run was kept
+        std::int32_t multiCoreScore = 0;        // of a parallel run on two threads after it; 0: none
     };
     explicit ScriptedRuns(std::vector<Run> runs) : runs_(runs.begin(), runs.end()) {}
 
@@ -42,9 +44,14 @@ public:
                     const Run run = runs_.front();
                     runs_.pop_front();
                     SuiteOutcome outcome{"CPU-Test", {}, run.score, 90000, run.score > 90000, 40.0};
+                    outcome.cpu = run.cpu;
                     const char* names[] = {"Eratosthenes", "TAK8"};
                     for (std::size_t i = 0; i < run.units.size(); ++i)
                         outcome.steps.push_back({names[i], run.units[i]});
+                    if (run.multiCoreScore) {
+                        outcome.multiCore = MultiCoreOutcome{2, {0, 1}, {}, run.multiCoreScore,
+                                                             run.multiCoreScore / (2.0 * run.score)};
+                    }
                     lastScore_ = run.score;
                     return outcome;
                 },
@@ -189,7 +196,8 @@ TEST(RepeatedRuns, WarnsWhenTheScoreVariesMoreThanThreeAndAHalfPercent) {
 }
 
 TEST(RepeatedRuns, FlagsTheRunsDuringWhichOthersTookMoreThanATenth) {
-    ScriptedRuns script({{{1182000, 6500000}, 100000}, {{1182000, 6500000}, 100000}, {{1182000, 6500000}, 100000}});
+    ScriptedRuns script(
+        {{{1182000, 6500000}, 100000, 1}, {{1182000, 6500000}, 100000, 0}, {{1182000, 6500000}, 100000}});
     // Of the 82 ticks between the samples: the run took all, 41, and 80.
     script.OwnTicks({1000, 1082, 2000, 2041, 3000, 3080});
     const Output output = RunScript(script, 3, false);
@@ -199,19 +207,20 @@ TEST(RepeatedRuns, FlagsTheRunsDuringWhichOthersTookMoreThanATenth) {
         if (line.starts_with("Bedingungen:") || line.starts_with("Markiert")) conditions.push_back(line);
     }
     const std::string common =
-        "Bedingungen: terminal, Takt 2620,8 MHz (Start), Regler unbekannt, Frequenzen "
+        ", Takt 2620,8 MHz (Start), Regler unbekannt, Frequenzen "
         "unbekannt -> unbekannt, Last unbekannt -> unbekannt, andere Prozesse ";
     EXPECT_EQ(conditions, (std::vector<std::string>{
-                              common + "0,00 %, Drosselungen unbekannt",
-                              common + "50,00 %, Drosselungen unbekannt",
+                              "Bedingungen: terminal, Prozessor 1" + common + "0,00 %, Drosselungen unbekannt",
+                              "Bedingungen: terminal, Prozessor 0" + common + "50,00 %, Drosselungen unbekannt",
                               "Markiert: Andere Prozesse nahmen mehr als ein Zehntel des Rechners.",
-                              common + "2,44 %, Drosselungen unbekannt",
+                              "Bedingungen: terminal, Prozessor nicht gebunden" + common +
+                                  "2,44 %, Drosselungen unbekannt",
                               "Markierte Läufe: 2",
                           }));
 }
 
 TEST(RepeatedRuns, JsonCarriesEachRunWithItsConditionsAndTheSummary) {
-    ScriptedRuns script({{{1182000, 6500000}, 100000}, {{1477000, 6712000}, 96000}});
+    ScriptedRuns script({{{1182000, 6500000}, 100000, 1}, {{1477000, 6712000}, 96000}});
     script.OwnTicks({1000, 1041, 2000, 2082});
     const Output output = RunScript(script, 2, true);
     QJsonParseError error{};
@@ -227,6 +236,8 @@ TEST(RepeatedRuns, JsonCarriesEachRunWithItsConditionsAndTheSummary) {
     const QJsonObject first = runs[0].toObject();
     EXPECT_EQ(first["run"].toInt(), 1);
     EXPECT_EQ(first["score"].toInt(), 100000);
+    EXPECT_EQ(first["cpu"].toInt(), 1);
+    EXPECT_TRUE(runs[1].toObject()["cpu"].isNull());
     EXPECT_EQ(first["steps"].toArray()[0].toObject()["units"].toDouble(), 1182000);
     EXPECT_TRUE(first["record"].toObject()["replaced"].toBool());
     const QJsonObject conditions = first["conditions"].toObject();
@@ -252,6 +263,33 @@ TEST(RepeatedRuns, JsonCarriesEachRunWithItsConditionsAndTheSummary) {
     EXPECT_NEAR(summary["score"].toObject()["cv"].toDouble(), 0.028861, 1e-6);
     EXPECT_FALSE(summary["tooBusy"].toBool());
     EXPECT_EQ(summary["flaggedRuns"].toArray(), QJsonArray{1});
+}
+
+TEST(RepeatedRuns, SummariseTheParallelRunsBesideTheSingleThreadOnes) {
+    ScriptedRuns script({{{1182000, 6500000}, 100000, 0, 190000}, {{1182000, 6500000}, 100000, 1, 170000},
+                         {{1182000, 6500000}, 100000, 1, 180000}});
+    const Output text = RunScript(script, 3, false);
+    EXPECT_TRUE(HasLine(text.out, "Mehrkern-Ergebnis (Median): 180000 teps (170000 - 190000 teps, VK 5,56 %), "
+                                  "Effizienz (Median) 0,900"))
+        << text.out;
+    EXPECT_TRUE(HasLine(text.out, "Mehrkern-Ergebnis: 170000 teps, Einzelkern: 100000 teps, Effizienz 0,85"));
+
+    ScriptedRuns again({{{1182000, 6500000}, 100000, 0, 190000}, {{1182000, 6500000}, 100000, 1, 170000}});
+    const Output json = RunScript(again, 2, true);
+    const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object();
+    const QJsonObject summary = root["summary"].toObject();
+    EXPECT_DOUBLE_EQ(summary["multiCoreScore"].toObject()["median"].toDouble(), 180000);
+    EXPECT_DOUBLE_EQ(summary["efficiency"].toObject()["min"].toDouble(), 0.85);
+    EXPECT_EQ(root["runs"].toArray()[1].toObject()["multiCoreScore"].toInt(), 170000);
+}
+
+TEST(RepeatedRuns, NoMultiCoreSummaryWithoutParallelRuns) {
+    ScriptedRuns script({{{1182000, 6500000}, 100000}, {{1182000, 6500000}, 100000}});
+    const Output json = RunScript(script, 2, true);
+    const QJsonObject summary =
+        QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object()["summary"].toObject();
+    EXPECT_FALSE(summary.contains("multiCoreScore"));
+    EXPECT_FALSE(summary.contains("efficiency"));
 }
 
 // What the history keeps of each run: the terminal's JSON for it, after the
