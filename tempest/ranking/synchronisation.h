@@ -38,7 +38,7 @@ inline constexpr const char* kUpdateText =
 
 struct SynchronisationSetup {
     ProfileFile records;             // te3.ini in use
-    std::filesystem::path folder;    // beside it: rnk_te.res and v_id.res
+    std::filesystem::path folder;    // rnk_te.res and v_id.res
     RankingAddresses addresses;
     int runningVersion = 0;          // 331 for version 3.3.1
 };

@@ -20,9 +20,10 @@ ProgramFiles LocateProgramFiles(const std::filesystem::path& executableFolder, c
     const std::filesystem::path share = executableFolder.parent_path() / "share" / "tempest3";
     std::error_code error;
     if (executableFolder.filename() != "bin" || !std::filesystem::is_directory(share, error)) {
-        return {executableFolder, executableFolder, executableFolder};
+        return {executableFolder, executableFolder, executableFolder, executableFolder};
     }
     return {share, XdgFolder(environment.configHome, environment.home, ".config"),
+            XdgFolder(environment.cacheHome, environment.home, ".cache"),
             XdgFolder(environment.dataHome, environment.home, ".local/share")};
 }
 
@@ -30,8 +31,8 @@ ProgramFiles CurrentProgramFiles() {
     std::error_code error;
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) throw Error("Der Pfad des Programms ist nicht lesbar: " + error.message());
-    return LocateProgramFiles(executable.parent_path(),
-                              {std::getenv("XDG_CONFIG_HOME"), std::getenv("XDG_DATA_HOME"), std::getenv("HOME")});
+    return LocateProgramFiles(executable.parent_path(), {std::getenv("XDG_CONFIG_HOME"), std::getenv("XDG_CACHE_HOME"),
+                                                         std::getenv("XDG_DATA_HOME"), std::getenv("HOME")});
 }
 
 }  // namespace tempest

@@ -8,11 +8,14 @@ namespace tempest {
 // ranking files, and the history of runs. Run from the build or an unpacked
 // folder, all of it sits beside the executable; installed (a "bin" folder with
 // "share/tempest3" beside it), the pages come from share/tempest3, the user's
-// files go to $XDG_CONFIG_HOME/tempest3 (~/.config/tempest3 when unset) and the
-// history to $XDG_DATA_HOME/tempest3 (~/.local/share/tempest3).
+// files go to $XDG_CONFIG_HOME/tempest3 (~/.config/tempest3 when unset), the
+// ranking downloads, being caches, to $XDG_CACHE_HOME/tempest3
+// (~/.cache/tempest3) and the history to $XDG_DATA_HOME/tempest3
+// (~/.local/share/tempest3).
 struct ProgramFiles {
     std::filesystem::path dataFolder;
     std::filesystem::path userFolder;
+    std::filesystem::path cacheFolder;
     std::filesystem::path historyFolder;
     std::filesystem::path RecordsFile() const { return userFolder / "te3.ini"; }
     std::filesystem::path HistoryFile() const { return historyFolder / "history.jsonl"; }
@@ -23,6 +26,7 @@ struct ProgramFiles {
 // The XDG folders and home are the environment's values, null when unset.
 struct UserEnvironment {
     const char* configHome = nullptr;
+    const char* cacheHome = nullptr;
     const char* dataHome = nullptr;
     const char* home = nullptr;
 };

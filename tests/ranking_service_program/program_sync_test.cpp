@@ -70,14 +70,14 @@ TEST_F(ProgramSyncTest, TheUploadIsStoredAndTheNextSynchronisationReadsTheWorldR
 
     EXPECT_EQ(Synchronise(window, "a+b c"), "Nickname registriert. Ergebnis gespeichert: Platz 1 von 1.");
     EXPECT_TRUE(dialogs_.errors.empty());
-    EXPECT_EQ(ReadFile(Folder() / "v_id.res"), "V331\r\n");
+    EXPECT_EQ(ReadFile(RankingFolder() / "v_id.res"), "V331\r\n");
     EXPECT_TRUE(dialogs_.questions.empty());  // no update offered
 
     // The upload runs beside the downloads, so the first list may come
     // before it; the second synchronisation sees it for sure.
     EXPECT_EQ(Synchronise(window, "a+b c"), "unverändert: Platz 1 von 1.");
     EXPECT_TRUE(dialogs_.errors.empty());
-    const std::string list = ReadFile(Folder() / "rnk_te.res");
+    const std::string list = ReadFile(RankingFolder() / "rnk_te.res");
     EXPECT_EQ(list.substr(0, list.rfind(';')), "1;Max Muster;AMD Athlon XP;1700+;4711;1700+;-");
     EXPECT_EQ(Text(10), "Weltrekord: 4711 teps");
     EXPECT_EQ(ProfileFile(RecordsFile()).ReadInteger(kResultsSection, kWorldRecordKey, 0), 4711);

@@ -114,8 +114,8 @@ TEST_F(RankingPagesTest, OkRunsTheSynchronisationThroughTheWindow) {
         for (int number : {1, 2, 3, 4, 5, 8}) EXPECT_TRUE(window.Button(number).Enabled()) << number;
         EXPECT_FALSE(window.Sync().Animate1().Running());
         EXPECT_TRUE(window.Form2().Edit1().text().isEmpty());
-        // The downloads sit beside the te3.ini in use.
-        EXPECT_EQ(ReadFile(Folder() / "rnk_te.res").substr(0, 36), "1;Max;AMD Athlon XP;1800;10532;2004\r");
+        // The downloads go to the ranking folder, te3.ini keeps the world record.
+        EXPECT_EQ(ReadFile(RankingFolder() / "rnk_te.res").substr(0, 36), "1;Max;AMD Athlon XP;1800;10532;2004\r");
         EXPECT_NE(ReadFile(RecordsFile()).find("grecord=10532\n"), std::string::npos);
         if (test.offered) {
             EXPECT_EQ(dialogs_.questions, std::vector<std::string>{std::string("Update|") + kUpdateText});
@@ -166,7 +166,7 @@ TEST_F(RankingPagesTest, ClosingTheWindowDuringADownloadEndsTheRunWithoutABox) {
     EXPECT_FALSE(window.Sync().Running());
     EXPECT_TRUE(dialogs_.errors.empty());
     EXPECT_EQ(Log().back(), "> Erhalte: Rankings");
-    EXPECT_FALSE(std::filesystem::exists(Folder() / "rnk_te.res"));
+    EXPECT_FALSE(std::filesystem::exists(RankingFolder() / "rnk_te.res"));
 }
 
 }  // namespace

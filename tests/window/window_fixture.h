@@ -125,6 +125,8 @@ protected:
     std::filesystem::path Folder() const { return folder_.path().toStdString(); }
     std::filesystem::path RecordsFile() const { return Folder() / "te3.ini"; }
     std::filesystem::path HistoryFile() const { return Folder() / "history.jsonl"; }
+    // Apart from te3.ini's folder, as when installed.
+    std::filesystem::path RankingFolder() const { return Folder() / "cache"; }
 
     // Creates and shows the window and waits for its start-up.
     TForm1& Open() {
@@ -133,6 +135,8 @@ protected:
         setup.historyFile = HistoryFile();
         setup.latestReportFile = Folder() / "letzter-bericht.html";
         setup.dataFolder = Folder();
+        setup.rankingFolder = RankingFolder();
+        std::filesystem::create_directories(RankingFolder());
         setup.clock = &clock_;
         setup.dialogs = &dialogs_;
         setup.measureClockMHz = [this] {

@@ -220,24 +220,28 @@ TEST(ProgramFiles, BesideTheProgramUnlessInstalled) {
     const struct {
         const char* name;
         std::filesystem::path program;
-        const char* xdgHome;  // for both XDG_CONFIG_HOME and XDG_DATA_HOME
+        const char* xdgHome;  // for XDG_CONFIG_HOME, XDG_CACHE_HOME and XDG_DATA_HOME
         std::filesystem::path data;
         std::filesystem::path user;
+        std::filesystem::path cache;
         std::filesystem::path history;
     } cases[] = {
-        {"build folder", prefix / "build", nullptr, prefix / "build", prefix / "build", prefix / "build"},
+        {"build folder", prefix / "build", nullptr, prefix / "build", prefix / "build", prefix / "build",
+         prefix / "build"},
         {"bin without share", prefix / "unpacked/bin", "/cfg", prefix / "unpacked/bin", prefix / "unpacked/bin",
-         prefix / "unpacked/bin"},
-        {"installed", prefix / "usr/bin", "/cfg", prefix / "usr/share/tempest3", "/cfg/tempest3", "/cfg/tempest3"},
+         prefix / "unpacked/bin", prefix / "unpacked/bin"},
+        {"installed", prefix / "usr/bin", "/cfg", prefix / "usr/share/tempest3", "/cfg/tempest3", "/cfg/tempest3",
+         "/cfg/tempest3"},
         {"installed, no XDG", prefix / "usr/bin", nullptr, prefix / "usr/share/tempest3", "/home/kim/.config/tempest3",
-         "/home/kim/.local/share/tempest3"},
+         "/home/kim/.cache/tempest3", "/home/kim/.local/share/tempest3"},
         {"installed, relative XDG", prefix / "usr/bin", "cfg", prefix / "usr/share/tempest3",
-         "/home/kim/.config/tempest3", "/home/kim/.local/share/tempest3"},
+         "/home/kim/.config/tempest3", "/home/kim/.cache/tempest3", "/home/kim/.local/share/tempest3"},
     };
     for (const auto& c : cases) {
-        const ProgramFiles files = LocateProgramFiles(c.program, {c.xdgHome, c.xdgHome, "/home/kim"});
+        const ProgramFiles files = LocateProgramFiles(c.program, {c.xdgHome, c.xdgHome, c.xdgHome, "/home/kim"});
         EXPECT_EQ(files.dataFolder, c.data) << c.name;
         EXPECT_EQ(files.RecordsFile(), c.user / "te3.ini") << c.name;
+        EXPECT_EQ(files.cacheFolder, c.cache) << c.name;
         EXPECT_EQ(files.HistoryFile(), c.history / "history.jsonl") << c.name;
     }
 }

@@ -230,7 +230,7 @@ void TForm1::BuildPages() {
 
 // The profile form, the synchronisation and the password dialog live as long
 // as the window; the synchronisation reads the te3.ini in use when it starts
-// and puts its downloads beside it.
+// and puts its downloads into the ranking folder.
 void TForm1::BuildRankingParts() {
     profileForm_ = new ProfileForm(
         pages_[PageIndex(Page::reg)], ProfileFile(setup_.recordsFile),
@@ -252,8 +252,7 @@ void TForm1::BuildRankingParts() {
     window.setup = [this] {
         ProfileFile records(setup_.recordsFile);
         RankingAddresses addresses = LoadRankingAddresses(records);
-        return SynchronisationSetup{std::move(records), setup_.recordsFile.parent_path(), std::move(addresses),
-                                    kVersionNumber};
+        return SynchronisationSetup{std::move(records), setup_.rankingFolder, std::move(addresses), kVersionNumber};
     };
     syncPanel_ = new SyncPanel(pages_[PageIndex(Page::sync)], std::move(window), setup_.httpOptions);
     syncPanel_->move(kRankingFormPlace);

@@ -54,6 +54,7 @@ struct WindowSetup {
     std::filesystem::path historyFile;  // history.jsonl, each finished run is appended; none when empty
     std::filesystem::path latestReportFile;  // written and opened by "Letzter Bericht"
     std::filesystem::path dataFolder;   // the HTML pages and, below "pictures", our pictures
+    std::filesystem::path rankingFolder;  // the synchronisation's downloads
     Clock* clock = nullptr;             // the suites' time
     Dialogs* dialogs = nullptr;
     std::function<double()> measureClockMHz;  // about half a second

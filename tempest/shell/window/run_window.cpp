@@ -38,6 +38,7 @@ int RunWindow(int argc, char** argv, const ProgramFiles& files, std::ostream& er
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     QApplication application(argc, argv);
     QApplication::setApplicationDisplayName("Tempest III");
+    QGuiApplication::setDesktopFileName("org.example.Tempest3");
     QTranslator qtTexts;
     if (qtTexts.load(QLocale("de"), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QApplication::installTranslator(&qtTexts);
@@ -45,6 +46,7 @@ int RunWindow(int argc, char** argv, const ProgramFiles& files, std::ostream& er
     RegisterTahoma();
     QApplication::setWindowIcon(QIcon(QString::fromStdString((files.dataFolder / "pictures" / "tempest3.png").string())));
     std::filesystem::create_directories(files.userFolder);
+    std::filesystem::create_directories(files.cacheFolder);
 
     SystemClock clock;
     MessageBoxDialogs dialogs;
@@ -53,6 +55,7 @@ int RunWindow(int argc, char** argv, const ProgramFiles& files, std::ostream& er
     setup.historyFile = files.HistoryFile();
     setup.latestReportFile = files.LatestReportFile();
     setup.dataFolder = files.dataFolder;
+    setup.rankingFolder = files.cacheFolder;
     setup.clock = &clock;
     setup.dialogs = &dialogs;
     setup.measureClockMHz = [] { return sysinfo::MeasureClockMHz(); };
