@@ -107,6 +107,7 @@ TEST(MessageServer, DeliversToTheListeningServersHandlerOnTheWorkerAfterAcknowle
     TCVMSGServ server(nullptr);
     Record(server, deliveries);
     const int port = StartOnLoopback(server);
+    std::size_t posted = 0;
     for (const auto& c : cases) {
         TCVMsg client(nullptr);
         client.Host = "127.0.0.1";
@@ -114,6 +115,9 @@ TEST(MessageServer, DeliversToTheListeningServersHandlerOnTheWorkerAfterAcknowle
         client.TimeOut = 10000;
         client.FromName = c.from;
         EXPECT_EQ(client.PostIt(c.message), kAck);
+        // Acknowledged before OnMSG runs: wait, or the next one may overtake it.
+        ++posted;
+        ASSERT_TRUE(PumpUntil([&] { return deliveries.Count() == posted; }));
     }
     ASSERT_TRUE(PumpUntil([&] { return deliveries.Count() == 3 && server.ThreadList->Count() == 0; }));
     for (std::size_t i = 0; i < 3; ++i) {
@@ -132,6 +136,7 @@ TEST(StreamServer, DeliversTheWholeStreamAtPositionZero) {
     TCVStrmServ server(nullptr);
     Record(server, deliveries);
     const int port = StartOnLoopback(server);
+    std::size_t posted = 0;
     for (const std::string& bytes : cases) {
         TCVStrm client(nullptr);
         client.Host = "127.0.0.1";
@@ -141,6 +146,10 @@ TEST(StreamServer, DeliversTheWholeStreamAtPositionZero) {
         TMemoryStream stream;
         stream.WriteBuffer(bytes.data(), bytes.size());
         EXPECT_EQ(client.PostIt(stream), kAck);
+        // The acknowledgement goes out before OnMSG runs, so the next delivery
+        // could overtake this one: wait for it to keep the order known.
+        ++posted;
+        ASSERT_TRUE(PumpUntil([&] { return deliveries.Count() == posted; }));
     }
     ASSERT_TRUE(PumpUntil([&] { return deliveries.Count() == 3 && server.ThreadList->Count() == 0; }));
     for (std::size_t i = 0; i < 3; ++i) {
