@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        std::filesystem::create_directories(files.userFolder);
+        tempest::CreateUserFolder(files);
         return tempest::RunHeadless(options, files.RecordsFile(), std::cout, std::cerr, std::cin);
     } catch (const std::bad_alloc&) {
         std::cerr << tempest::ErrorBoxText("Zu wenig Arbeitsspeicher") << "\n";

@@ -1,13 +1,17 @@
 #include "shell/program_files.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <vector>
 
 #include "common/error.h"
 
 namespace tempest {
 
 ProgramFiles LocateProgramFiles(const std::filesystem::path& executableFolder, const char* configHome,
-                                const char* home) {
+                                const std::filesystem::path& home) {
     const std::filesystem::path share = executableFolder.parent_path() / "share" / "tempest3";
     std::error_code error;
     if (executableFolder.filename() != "bin" || !std::filesystem::is_directory(share, error)) {
@@ -17,17 +21,39 @@ ProgramFiles LocateProgramFiles(const std::filesystem::path& executableFolder, c
     std::filesystem::path config;
     if (configHome && std::filesystem::path(configHome).is_absolute()) {
         config = configHome;
+    } else if (home.is_absolute()) {
+        config = home / ".config";
     } else {
-        config = std::filesystem::path(home ? home : "") / ".config";
+        throw Error("Kein persönlicher Ordner für te3.ini: HOME ist nicht gesetzt und der Benutzer hat keinen");
     }
     return {share, config / "tempest3"};
+}
+
+std::filesystem::path HomeFolder(const char* homeVariable) {
+    if (homeVariable && std::filesystem::path(homeVariable).is_absolute()) return homeVariable;
+    const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? std::size_t(suggested) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir) return {};
+    const std::filesystem::path home = found->pw_dir;
+    return home.is_absolute() ? home : std::filesystem::path();
+}
+
+void CreateUserFolder(const ProgramFiles& files) {
+    std::error_code error;
+    std::filesystem::create_directories(files.userFolder, error);
+    if (error) {
+        throw Error("Der Ordner " + files.userFolder.string() + " kann nicht angelegt werden (" + error.message() + ")");
+    }
 }
 
 ProgramFiles CurrentProgramFiles() {
     std::error_code error;
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) throw Error("Der Pfad des Programms ist nicht lesbar: " + error.message());
-    return LocateProgramFiles(executable.parent_path(), std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    return LocateProgramFiles(executable.parent_path(), std::getenv("XDG_CONFIG_HOME"),
+                              HomeFolder(std::getenv("HOME")));
 }
 
 }  // namespace tempest

@@ -15,9 +15,18 @@ struct ProgramFiles {
     std::filesystem::path RecordsFile() const { return userFolder / "te3.ini"; }
 };
 
-// configHome and home are the environment's values, null when unset.
+// configHome is the environment's value, null when unset; home is the
+// user's home folder, empty when none is known. Throws Error when the user's
+// files would go to the home folder and there is none: never the working folder.
 ProgramFiles LocateProgramFiles(const std::filesystem::path& executableFolder, const char* configHome,
-                                const char* home);
+                                const std::filesystem::path& home);
+
+// $HOME when it names a folder absolutely, else the home folder the password
+// database gives the user; empty when neither does.
+std::filesystem::path HomeFolder(const char* homeVariable);
+
+// Creates the folder for the user's files; throws Error naming it when that fails.
+void CreateUserFolder(const ProgramFiles& files);
 
 // For the running program; throws Error when its own path cannot be read.
 ProgramFiles CurrentProgramFiles();

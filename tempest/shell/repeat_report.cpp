@@ -1,11 +1,12 @@
 #include "shell/repeat_report.h"
 
-#include <charconv>
 #include <cmath>
 #include <ostream>
 #include <string>
 
 #include "engine/extended_math.h"
+#include "shell/fixed_text.h"
+#include "shell/step_milliseconds.h"
 #include "sysinfo/json_text.h"
 
 namespace tempest {
@@ -16,33 +17,19 @@ using sysinfo::JsonNumber;
 using sysinfo::JsonString;
 using sysinfo::RunConditions;
 
-// Fixed decimals with the given separator, the same in every locale.
-std::string Fixed(double value, int decimals, char separator) {
-    char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-    std::string fixed(text, result.ptr);
-    for (char& c : fixed) {
-        if (c == '.') c = separator;
-    }
-    return fixed;
-}
-
-std::string Percent(double fraction, char separator) { return Fixed(fraction * 100, 2, separator) + " %"; }
-
-// Clock units as the step lines show them: units / 1000 before " ms".
-std::string DisplayedMs(double units, char separator) { return FormatGeneral(units / 1000, separator); }
+std::string Percent(double fraction, char separator) { return FixedText(fraction * 100, 2, separator) + " %"; }
 
 constexpr const char* kUnknown = "unbekannt";
 
 std::string JoinedFrequencies(const std::vector<double>& frequencies, char separator) {
     if (frequencies.empty()) return kUnknown;
     std::string text;
-    for (const double mhz : frequencies) text += (text.empty() ? "" : "/") + Fixed(mhz, 0, separator);
+    for (const double mhz : frequencies) text += (text.empty() ? "" : "/") + FixedText(mhz, 0, separator);
     return text + " MHz";
 }
 
 std::string LoadText(const RunConditions& conditions, char separator) {
-    return conditions.load ? Fixed(conditions.load->one, 2, separator) : kUnknown;
+    return conditions.load ? FixedText(conditions.load->one, 2, separator) : kUnknown;
 }
 
 std::string GovernorText(const RunConditions& conditions) {
@@ -104,7 +91,7 @@ void JsonSpread(std::ostream& out, const Spread& spread) {
 void PrintRunConditionsText(std::ostream& out, const RepeatedRun& run, const RepeatSetting& setting) {
     const char separator = setting.decimalSeparator;
     const sysinfo::RunWindow& window = run.window;
-    out << "Bedingungen: " << setting.host << ", Takt " << Fixed(setting.startupClockMHz, 1, separator)
+    out << "Bedingungen: " << setting.host << ", Takt " << FixedText(setting.startupClockMHz, 1, separator)
         << " MHz (Start), Regler " << GovernorText(run.after) << ", Frequenzen "
         << JoinedFrequencies(run.before.frequenciesMHz, separator) << " -> "
         << JoinedFrequencies(run.after.frequenciesMHz, separator) << ", Last " << LoadText(run.before, separator)
@@ -123,15 +110,15 @@ void PrintSummaryText(std::ostream& out, const RepeatSummary& summary, const Rep
     const char separator = setting.decimalSeparator;
     out << "\nZusammenfassung (Median, Spanne, Variationskoeffizient):\n";
     for (const StepSpread& step : summary.steps) {
-        out << " " << step.name << ": " << DisplayedMs(step.units.median, separator) << " ms ("
-            << DisplayedMs(step.units.minimum, separator) << " - " << DisplayedMs(step.units.maximum, separator)
-            << " ms, VK " << Percent(step.units.variation, separator) << ")\n";
+        out << " " << step.name << ": " << StepMillisecondsText(step.units.median, separator) << " ("
+            << FixedText(StepMilliseconds(step.units.minimum), 3, separator) << " - "
+            << StepMillisecondsText(step.units.maximum, separator) << ", VK " << Percent(step.units.variation, separator) << ")\n";
     }
     out << "Ergebnis (Median): " << FormatGeneral(summary.score.median, separator) << " teps ("
         << FormatGeneral(summary.score.minimum, separator) << " - " << FormatGeneral(summary.score.maximum, separator)
         << " teps, VK " << Percent(summary.score.variation, separator) << ")\n";
     if (summary.tooBusy) {
-        out << "Achtung: Das Ergebnis schwankt um mehr als " << Fixed(kTrustedScoreVariation * 100, 1, separator)
+        out << "Achtung: Das Ergebnis schwankt um mehr als " << FixedText(kTrustedScoreVariation * 100, 1, separator)
             << " %. Der Rechner war zu beschäftigt, um dem Ergebnis zu trauen; wiederholen Sie den Test mit mehr "
                "Läufen (--runs) und schließen Sie andere Anwendungen.\n";
     }
@@ -143,7 +130,7 @@ void PrintSummaryText(std::ostream& out, const RepeatSummary& summary, const Rep
 }
 
 void PrintRepeatedJson(std::ostream& out, const std::vector<RepeatedRun>& runs, const RepeatSummary& summary,
-                       const RepeatSetting& setting) {
+                       const RepeatSetting& setting, const std::optional<std::string>& error) {
     out << "{\"suite\":" << JsonString(runs.empty() ? "" : runs.front().outcome.suite)
         << ",\"host\":" << JsonString(setting.host) << ",\"clockMHz\":" << JsonNumber(setting.startupClockMHz)
         << ",\"runs\":[";
@@ -172,7 +159,9 @@ void PrintRepeatedJson(std::ostream& out, const std::vector<RepeatedRun>& runs, 
     JsonSpread(out, summary.score);
     out << "},\"tooBusy\":" << (summary.tooBusy ? "true" : "false") << ",\"flaggedRuns\":";
     JsonArray(out, summary.flaggedRuns, [&](int run) { out << run; });
-    out << "}}" << std::endl;
+    out << "}";
+    if (error) out << ",\"error\":" << JsonString(*error);
+    out << "}" << std::endl;
 }
 
 }  // namespace tempest

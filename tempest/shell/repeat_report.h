@@ -1,6 +1,8 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "shell/repeat_summary.h"
@@ -23,8 +25,9 @@ void PrintRunConditionsText(std::ostream& out, const RepeatedRun& run, const Rep
 // and the flagged runs.
 void PrintSummaryText(std::ostream& out, const RepeatSummary& summary, const RepeatSetting& setting);
 
-// All runs with their conditions and the summary as one JSON object.
+// All runs with their conditions and the summary as one JSON object; after
+// a failure, the runs finished before it and an "error" member with its text.
 void PrintRepeatedJson(std::ostream& out, const std::vector<RepeatedRun>& runs, const RepeatSummary& summary,
-                       const RepeatSetting& setting);
+                       const RepeatSetting& setting, const std::optional<std::string>& error = std::nullopt);
 
 }  // namespace tempest

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "engine/step_time.h"
+#include "shell/step_milliseconds.h"
 #include "sysinfo/json_text.h"
 
 namespace tempest {
@@ -45,9 +46,8 @@ void WriteRunJsonFields(std::ostream& out, const SuiteOutcome& outcome) {
     out << "\"suite\":" << JsonString(outcome.suite) << ",\"host\":\"terminal\",\"steps\":[";
     for (std::size_t i = 0; i < outcome.steps.size(); ++i) {
         const StepResult& step = outcome.steps[i];
-        const double milliseconds = std::round(double(step.units / kUnitsPerSecond) * 1e6) / 1e3;
         out << (i ? "," : "") << "{\"name\":" << JsonString(step.name) << ",\"units\":" << JsonNumber(double(step.units))
-            << ",\"milliseconds\":" << JsonNumber(milliseconds) << "}";
+            << ",\"milliseconds\":" << JsonNumber(StepMilliseconds(step.units)) << "}";
     }
     out << "],\"score\":" << outcome.score << ",\"record\":{\"previous\":"
         << (outcome.previousRecord ? std::to_string(*outcome.previousRecord) : "null")

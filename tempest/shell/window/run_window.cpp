@@ -8,8 +8,9 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "shell/system_clock.h"
+#include "common/error.h"
 #include "shell/program_files.h"
+#include "shell/system_clock.h"
 #include "shell/window/dialogs.h"
 #include "shell/window/fonts.h"
 #include "shell/window/main_window.h"
@@ -25,6 +26,16 @@ bool Set(const char* name) {
 }
 
 }  // namespace
+
+bool UserFolderReady(const ProgramFiles& files, Dialogs& dialogs) {
+    try {
+        CreateUserFolder(files);
+        return true;
+    } catch (const Error& error) {
+        dialogs.Error(nullptr, ErrorBoxText(error.what()));
+        return false;
+    }
+}
 
 bool DisplayAvailable() { return Set("QT_QPA_PLATFORM") || Set("DISPLAY") || Set("WAYLAND_DISPLAY"); }
 
@@ -44,10 +55,10 @@ int RunWindow(int argc, char** argv, const ProgramFiles& files, std::ostream& er
     }
     RegisterTahoma();
     QApplication::setWindowIcon(QIcon(QString::fromStdString((files.dataFolder / "pictures" / "tempest3.png").string())));
-    std::filesystem::create_directories(files.userFolder);
+    MessageBoxDialogs dialogs;
+    if (!UserFolderReady(files, dialogs)) return 1;
 
     SystemClock clock;
-    MessageBoxDialogs dialogs;
     WindowSetup setup;
     setup.recordsFile = files.RecordsFile();
     setup.dataFolder = files.dataFolder;
