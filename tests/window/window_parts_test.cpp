@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <functional>
 
@@ -21,9 +24,11 @@
 #include "shell/window/fonts.h"
 #include "shell/window/frame_presenter.h"
 #include "shell/window/results_grid.h"
+#include "shell/window/run_window.h"
 #include "shell/window/surface_view.h"
 #include "shell/window/window_controls.h"
 #include "shell/window/window_pump.h"
+#include "window_fixture.h"
 
 namespace tempest {
 namespace {
@@ -236,6 +241,48 @@ TEST(ProgramFiles, BesideTheProgramUnlessInstalled) {
         EXPECT_EQ(files.dataFolder, c.data) << c.name;
         EXPECT_EQ(files.RecordsFile(), c.user / "te3.ini") << c.name;
     }
+}
+
+// Installed, the user's files go below the home folder; without one they go
+// nowhere rather than below whatever folder the program was started in.
+TEST(ProgramFiles, WithoutAHomeFolderTheUserFilesHaveNoPlace) {
+    QTemporaryDir root;
+    const std::filesystem::path prefix = root.path().toStdString();
+    std::filesystem::create_directories(prefix / "usr/bin");
+    std::filesystem::create_directories(prefix / "usr/share/tempest3");
+    for (const std::filesystem::path& home : {std::filesystem::path(), std::filesystem::path("relative")}) {
+        EXPECT_THROW(LocateProgramFiles(prefix / "usr/bin", nullptr, home), Error) << home;
+        EXPECT_EQ(LocateProgramFiles(prefix / "usr/bin", "/cfg", home).RecordsFile(), "/cfg/tempest3/te3.ini");
+    }
+    EXPECT_EQ(LocateProgramFiles(prefix / "build", nullptr, {}).RecordsFile(), prefix / "build/te3.ini");
+}
+
+TEST(ProgramFiles, HomeFolderFallsBackToThePasswordDatabase) {
+    const passwd* user = getpwuid(getuid());
+    ASSERT_NE(user, nullptr);
+    for (const char* variable : {static_cast<const char*>(nullptr), "", "relative/home"}) {
+        EXPECT_EQ(HomeFolder(variable), std::filesystem::path(user->pw_dir)) << (variable ? variable : "unset");
+    }
+    EXPECT_EQ(HomeFolder("/home/kim"), std::filesystem::path("/home/kim"));
+}
+
+// A folder that cannot be made (a file stands in its way) is reported in the
+// error box, and the window does not open.
+TEST(ProgramFiles, UserFolderThatCannotBeMadeIsShownInTheErrorBox) {
+    QTemporaryDir root;
+    const std::filesystem::path blocked = std::filesystem::path(root.path().toStdString()) / "home";
+    testing::WriteFile(blocked, "");
+    testing::ScriptedDialogs dialogs;
+    const ProgramFiles files{"/data", blocked / ".config" / "tempest3"};
+    EXPECT_FALSE(UserFolderReady(files, dialogs));
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_TRUE(dialogs.errors[0].starts_with("Der Ordner " + files.userFolder.string() + " kann nicht angelegt werden"))
+        << dialogs.errors[0];
+
+    const ProgramFiles usable{"/data", std::filesystem::path(root.path().toStdString()) / "config" / "tempest3"};
+    EXPECT_TRUE(UserFolderReady(usable, dialogs));
+    EXPECT_TRUE(std::filesystem::is_directory(usable.userFolder));
+    EXPECT_EQ(dialogs.errors.size(), 1u);
 }
 
 }  // namespace
