@@ -42,13 +42,17 @@ public:
         messages.push_back(text);
         if (real) real->Message(parent, text);
     }
-    void Error(QWidget*, const std::string& text) override { errors.push_back(text); }
+    void Error(QWidget*, const std::string& text) override {
+        errors.push_back(text);
+        if (whileShowingError) whileShowingError();
+    }
 
     std::deque<bool> answers;
     std::vector<std::string> questions;
     std::vector<std::string> messages;
     std::vector<std::string> errors;
     Dialogs* real = nullptr;  // shows plain messages for real when set
+    std::function<void()> whileShowingError;  // what the user does while the error box is open
 };
 
 // Every time-of-day reading is one second later, every tick-count reading
@@ -56,9 +60,10 @@ public:
 class FastClock final : public Clock {
 public:
     double TimeOfDay() override { return (readings++ + 1) / 86400.0; }
-    std::uint32_t TickCount() override { return ticks += 50; }
+    std::uint32_t TickCount() override { return ticks += tickMs; }
     int readings = 0;
     std::uint32_t ticks = 0;
+    std::uint32_t tickMs = 50;  // 1 lets each Delay(1) of the CPU-Test pump once, as the real clock does
 };
 
 // What a tiny kernel does besides its work; set by a test, cleared by the fixture.

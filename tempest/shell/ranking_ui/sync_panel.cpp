@@ -5,18 +5,12 @@
 #include <QLabel>
 #include <QListWidget>
 
+#include "common/run_abandoned.h"
 #include "shell/ranking_ui/copy_animation.h"
 #include "shell/ranking_ui/upload_strip.h"
 #include "widgets/aol_button.h"
 
 namespace tempest {
-
-namespace {
-
-// Ends a run the user left by closing the window.
-struct RunAbandoned {};
-
-}  // namespace
 
 class SyncPanel::View final : public SynchronisationView {
 public:
@@ -93,13 +87,23 @@ void SyncPanel::Run() {
         Synchronise(view, client_, window_.setup());
     } catch (const RunAbandoned&) {
         client_.Disconnect();
-        window_.leaveBusyState();
+        EndRun();
     } catch (...) {
         client_.Disconnect();
         window_.showError(std::current_exception());
-        window_.leaveBusyState();
+        EndRun();
     }
     running_ = false;
+}
+
+// The window's end of a run may keep its own event loop, and a close landing
+// there leaves by RunAbandoned: then the window ends at the second call.
+void SyncPanel::EndRun() {
+    try {
+        window_.leaveBusyState();
+    } catch (const RunAbandoned&) {
+        window_.leaveBusyState();
+    }
 }
 
 }  // namespace tempest

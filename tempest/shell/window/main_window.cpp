@@ -232,7 +232,7 @@ void TForm1::BuildRankingParts() {
     SyncWindow window;
     window.setStatus = [this](const std::string& text) { label3_->SetText(text); };
     window.enterBusyState = [this] { EnterBusyState(); };
-    window.leaveBusyState = [this] { SynchronisationEnded(); };
+    window.leaveBusyState = [this] { EndRun(); };
     window.showWorldRecord = [this](const std::string& text) { label10_->SetText(text); };
     window.askPassword = [this] { return form2_->Ask(); };
     // The box has no owner window, like the question it stands for.
@@ -342,7 +342,7 @@ void TForm1::RunSuite(Run&& run) {
         EndAfterClose();
     } catch (...) {
         errors_.ShowCurrentException();
-        if (busy_) errors_.Guarded([this] { LeaveBusyState(); });
+        if (busy_) errors_.Guarded([this] { EndRun(); });
     }
 }
 
@@ -396,14 +396,17 @@ void TForm1::AOLButton3Click() {
     ShowPage(Page::sync);
 }
 
-// After a synchronisation the buttons come back, unless the user closed the
-// window during it.
-void TForm1::SynchronisationEnded() {
-    if (abandon_) {
-        EndAfterClose();
-    } else {
-        LeaveBusyState();
+// After a run the buttons come back, unless the user closed the window
+// during it, during its error box or while the buttons come back.
+void TForm1::EndRun() {
+    try {
+        if (!abandon_) {
+            LeaveBusyState();
+            return;
+        }
+    } catch (const RunAbandoned&) {
     }
+    EndAfterClose();
 }
 
 void TForm1::EndAfterClose() {
