@@ -19,6 +19,7 @@
 
 #include "common/error.h"
 #include "shell/program_files.h"
+#include "shell/window/decimal_separator.h"
 #include "shell/window/dialogs.h"
 #include "shell/window/error_reporter.h"
 #include "shell/window/fonts.h"
@@ -264,6 +265,25 @@ TEST(ProgramFiles, HomeFolderFallsBackToThePasswordDatabase) {
         EXPECT_EQ(HomeFolder(variable), std::filesystem::path(user->pw_dir)) << (variable ? variable : "unset");
     }
     EXPECT_EQ(HomeFolder("/home/kim"), std::filesystem::path("/home/kim"));
+}
+
+// The step times' separator is one plain character in every locale; an
+// Arabic one would otherwise come out as NUL ("2108□648 ms").
+TEST(DecimalSeparator, OnePlainCharacterInEveryLocale) {
+    struct Case { const char* locale; char separator; };
+    for (Case c : {Case{"de_DE", ','}, Case{"en_US", '.'}, Case{"fr_FR", ','}, Case{"de_CH", '.'},
+                   Case{"ar_EG", '.'}, Case{"fa_IR", '.'}, Case{"C", '.'}}) {
+        EXPECT_EQ(DecimalSeparatorOf(QLocale(c.locale)), c.separator) << c.locale;
+    }
+}
+
+// The window system appends a display name to every caption; the captions
+// are to read exactly as given.
+TEST(Application, NoDisplayNameIsAddedToTheCaptions) {
+    const QString before = QGuiApplication::applicationDisplayName();
+    ConfigureApplication({"/data", "/user"});
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), before);
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
 }
 
 // A folder that cannot be made (a file stands in its way) is reported in the

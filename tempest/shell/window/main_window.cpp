@@ -18,6 +18,7 @@
 #include "shell/ranking_ui/profile_form.h"
 #include "shell/ranking_ui/sync_panel.h"
 #include "shell/version.h"
+#include "shell/window/decimal_separator.h"
 #include "shell/window/dialogs.h"
 #include "shell/window/fonts.h"
 #include "shell/window/line_list.h"
@@ -65,7 +66,7 @@ TForm1::TForm1(WindowSetup setup)
       setup_(std::move(setup)),
       errors_(*setup_.dialogs, this),
       pump_(presenter_, [this] { return abandon_; }),
-      decimalSeparator_(QLocale::system().decimalPoint().at(0).toLatin1()),
+      decimalSeparator_(DecimalSeparatorOf(QLocale::system())),
       timer2_(100, errors_),
       timer3_(100, errors_),
       sampler_(setup_.loadSources ? *setup_.loadSources : sysinfo::LinuxCpuUsageSources()),

@@ -37,6 +37,13 @@ bool UserFolderReady(const ProgramFiles& files, Dialogs& dialogs) {
     }
 }
 
+// No display name: the window system would append it to every caption,
+// "Test starten?" and "Passwort" included.
+void ConfigureApplication(const ProgramFiles& files) {
+    RegisterTahoma();
+    QApplication::setWindowIcon(QIcon(QString::fromStdString((files.dataFolder / "pictures" / "tempest3.png").string())));
+}
+
 bool DisplayAvailable() { return Set("QT_QPA_PLATFORM") || Set("DISPLAY") || Set("WAYLAND_DISPLAY"); }
 
 int RunWindow(int argc, char** argv, const ProgramFiles& files, std::ostream& err) {
@@ -48,13 +55,11 @@ int RunWindow(int argc, char** argv, const ProgramFiles& files, std::ostream& er
     // Whole scale factors keep one-pixel drawings crisp.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     QApplication application(argc, argv);
-    QApplication::setApplicationDisplayName("Tempest III");
     QTranslator qtTexts;
     if (qtTexts.load(QLocale("de"), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QApplication::installTranslator(&qtTexts);
     }
-    RegisterTahoma();
-    QApplication::setWindowIcon(QIcon(QString::fromStdString((files.dataFolder / "pictures" / "tempest3.png").string())));
+    ConfigureApplication(files);
     MessageBoxDialogs dialogs;
     if (!UserFolderReady(files, dialogs)) return 1;
 

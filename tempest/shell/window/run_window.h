@@ -11,6 +11,9 @@ class Dialogs;
 // cannot; whether the window may open.
 bool UserFolderReady(const ProgramFiles& files, Dialogs& dialogs);
 
+// What the whole application shows: the fonts and the icon.
+void ConfigureApplication(const ProgramFiles& files);
+
 // Whether the environment names a display Qt can open.
 bool DisplayAvailable();
 
