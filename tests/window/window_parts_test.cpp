@@ -145,14 +145,14 @@ TEST(WindowLabel, GrowsWithItsText) {
     EXPECT_EQ(label.pos(), QPoint(112, 192));
 }
 
-// The records column of the window: a seven-digit result in bold stays whole,
+// The records column of the window: the widest result in bold stays whole,
 // narrowed, and a short one afterwards gets the font's normal width back.
 TEST(WindowLabel, KeptLeftOfAnEdgeIsNarrowedNotCut) {
     ASSERT_TRUE(RegisterTahoma());
     QWidget window;
     WindowLabel label(&window, "Label21", 489, 326, "", TahomaPx(11, true));
     label.KeepLeftOf(629);
-    const QString wide = "Dein Ergebnis: 1159050 teps";
+    const QString wide = "Dein Ergebnis: 2147483647 teps";
     ASSERT_GT(QFontMetrics(TahomaPx(11, true)).horizontalAdvance(wide), 629 - 489);
     label.SetQText(wide);
     EXPECT_LE(label.x() + label.width(), 629);

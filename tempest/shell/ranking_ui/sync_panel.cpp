@@ -9,6 +9,7 @@
 #include "shell/ranking_ui/copy_animation.h"
 #include "shell/ranking_ui/upload_strip.h"
 #include "widgets/aol_button.h"
+#include "widgets/spaced_lines.h"
 
 namespace tempest {
 
@@ -41,9 +42,9 @@ SyncPanel::SyncPanel(QWidget* parent, SyncWindow window, net::HttpClientOptions 
     : QWidget(parent), window_(std::move(window)), client_(std::move(options)) {
     setObjectName("SyncPanel");
     resize(440, 300);
-    auto* label55 = new QLabel(kIntroduction, this);
+    auto* label55 = new QLabel(this);
     label55->setObjectName("Label55");
-    label55->setWordWrap(true);
+    SetSpacedText(*label55, kIntroduction);
     label55->setGeometry(16, 8, 410, 44);
 
     auto* frame = new QFrame(this);

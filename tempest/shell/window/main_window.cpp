@@ -53,9 +53,21 @@ constexpr QRect kLogo(0, 0, 483, 89);
 constexpr QRect kPageArea(0, 89, 483, 310);
 constexpr int kColumnLeft = 489;
 constexpr int kColumnWidth = 140;
+// The load meter's cells have a whole width each, so a meter as wide as the
+// column would end in a strip of background: it is as wide as its cells,
+// their outlines and its bevel.
+constexpr int kLoadLeds = 20;
+constexpr int kLoadMeterWidth = (kColumnWidth - 3) / kLoadLeds * kLoadLeds + 3;
 constexpr QPoint kRankingFormPlace(20, 4);
 
 std::size_t PageIndex(Page page) { return std::size_t(page); }
+
+// The buttons' Tahoma, narrowed where a caption would run into the bevel:
+// two pixels of it on each side, a pixel of space and the pressed caption's
+// shift of two.
+QFont CaptionFont(const QString& caption, int buttonWidth) {
+    return NarrowedToFit(TahomaPx(11), caption, buttonWidth - 2 * (2 + 1) - 2);
+}
 
 }  // namespace
 
@@ -119,8 +131,8 @@ void TForm1::BuildLogoAndMeters() {
     new WindowLabel(this, "Label1", kColumnLeft, 4, "Auslastung", TahomaPx(11));
     ledMeter1_ = new TLEDMeter(this);
     ledMeter1_->setObjectName("LEDMeter1");
-    ledMeter1_->setGeometry(kColumnLeft, 19, kColumnWidth, 14);
-    ledMeter1_->SetNumDigits(20);
+    ledMeter1_->setGeometry(kColumnLeft, 19, kLoadMeterWidth, 14);
+    ledMeter1_->SetNumDigits(kLoadLeds);
     ledMeter1_->SetStartColor2(75);
     ledMeter1_->SetStartColor3(90);
     new WindowLabel(this, "Label2", kColumnLeft, 38, "Taktfrequenz", TahomaPx(11));
@@ -156,7 +168,7 @@ void TForm1::BuildButtons() {
         auto* button = new TAOLButton(this);
         button->setObjectName(QString("AOLButton%1").arg(place.number));
         button->setGeometry(place.geometry);
-        button->setFont(TahomaPx(11));
+        button->setFont(CaptionFont(place.caption, place.geometry.width()));
         button->SetCaption(place.caption);
         button->SetColor(ToQColor(kButtonColour));
         button->SetRaiseColor(ToQColor(kButtonRaiseColour));
