@@ -104,13 +104,12 @@ TEST_F(SuiteRunTest, ClickQueuedDuringTheLastStepIsDropped) {
     };
     window.AOLButton2Click();
     DuringKernel() = nullptr;
-    QTest::qWait(50);
+    ASSERT_TRUE(PostedEventsHandled());
     EXPECT_EQ(dialogs_.questions.size(), 1u);
     // The same click after the run starts one.
     dialogs_.answers = {false};
     QueueClick(window.Button(2));
-    QTest::qWait(50);
-    EXPECT_EQ(dialogs_.questions.size(), 2u);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return dialogs_.questions.size() == 2u; }, 5000));
 }
 
 TEST_F(SuiteRunTest, SideButtonsAndLogoIgnoreClicksWhileBusy) {

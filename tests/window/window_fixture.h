@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "engine/clock.h"
 #include "engine/cpu_suite.h"
@@ -108,6 +109,26 @@ inline const SystemStepTable& TinySystemSteps() {
         return steps;
     }();
     return table;
+}
+
+// Returns once every event posted before the call has been handled: a queued
+// call made now runs after them. False when that takes five seconds.
+inline bool PostedEventsHandled() {
+    bool handled = false;
+    QMetaObject::invokeMethod(qApp, [&handled] { handled = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([&handled] { return handled; }, 5000);
+}
+
+// Returns once every timer already due has fired: timers fire in the order
+// they fall due, and one started now falls due after them.
+inline bool DueTimersFired() {
+    QTimer marker;
+    marker.setSingleShot(true);
+    marker.setTimerType(Qt::PreciseTimer);
+    bool fired = false;
+    QObject::connect(&marker, &QTimer::timeout, [&fired] { fired = true; });
+    marker.start(1);
+    return QTest::qWaitFor([&fired] { return fired; }, 5000);
 }
 
 inline std::string ReadFile(const std::filesystem::path& file) { return ReadFileBytes(file); }
