@@ -163,6 +163,7 @@ int main(int argc, char** argv) {
         }(std::make_integer_sequence<int, kSystemSteps>()));
     WindowSetup setup;
     setup.recordsFile = std::filesystem::path(folder) / "te3.ini";
+    setup.historyFile = std::filesystem::path(folder) / "history.jsonl";
     setup.dataFolder = TEMPEST_DATA_FOLDER;
     setup.clock = &clock;
     setup.dialogs = &dialogs;

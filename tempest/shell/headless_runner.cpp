@@ -16,6 +16,7 @@
 #include "shell/console_pump.h"
 #include "shell/console_view.h"
 #include "shell/repeated_runs.h"
+#include "shell/run_keeper.h"
 #include "shell/run_report.h"
 #include "shell/step_milliseconds.h"
 #include "shell/surface_png.h"
@@ -105,6 +106,7 @@ int RunHeadless(const HeadlessOptions& options, const std::filesystem::path& rec
     ConsolePump pump(clock, {&view.AnimationTimer2(), &view.AnimationTimer3()});
     StepReporter reporter(out, options, view.DecimalSeparator());
     const bool cpu = options.suite == Suite::CpuTest;
+    const char* suiteName = cpu ? kCpuSuiteName : kSystemSuiteName;
     // The terminal's display work is nearly free, so its Systemtest score is
     // reported but never becomes the record the ranking receives; the run
     // keeps its record in a copy. The CPU-Test draws nothing on screen.
@@ -122,7 +124,7 @@ int RunHeadless(const HeadlessOptions& options, const std::filesystem::path& rec
         const std::optional<std::int32_t> score = RunSuite(options.suite, context);
         if (!score) return std::nullopt;
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        return SuiteOutcome{cpu ? "CPU-Test" : "Systemtest",
+        return SuiteOutcome{suiteName,
                             reporter.TakeSteps(),
                             *score,
                             previous,
@@ -136,6 +138,7 @@ int RunHeadless(const HeadlessOptions& options, const std::filesystem::path& rec
         view.AnswerYes();
     }
     const sysinfo::FileText files = sysinfo::SystemFileText();
+    RunKeeper keeper(options.historyFile, options.reportFile, prompt);
     const RepeatHooks hooks{runSuite,
                             [&view] { return view.ResultLabel().Text(); },
                             [&files] { return sysinfo::ReadRunConditions(files); },
@@ -143,8 +146,12 @@ int RunHeadless(const HeadlessOptions& options, const std::filesystem::path& rec
                             [] {
                                 const auto now = std::chrono::steady_clock::now().time_since_epoch();
                                 return std::chrono::duration<double>(now).count();
-                            }};
-    return RunRepeatedly({options.runs, options.json, "terminal", view.DecimalSeparator()}, hooks, out, prompt);
+                            },
+                            [&](const std::string& runJson) { keeper.Keep(suiteName, runJson); }};
+    const int code =
+        RunRepeatedly({options.runs, options.json, "terminal", view.DecimalSeparator()}, hooks, out, prompt);
+    if (code == 0) keeper.WriteReport(recordsFile);
+    return code;
 }
 
 }  // namespace tempest

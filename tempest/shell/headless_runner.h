@@ -13,10 +13,13 @@ struct HeadlessOptions {
     bool json = false;                 // one JSON object instead of progress lines
     int runs = 1;                      // runs in a row; more than one adds their spread and conditions
     std::filesystem::path imageFolder;  // when set, each drawing is saved there as PNG
+    std::filesystem::path historyFile;  // each finished run is appended there; none when empty
+    std::filesystem::path reportFile;   // when set, the report of the runs is written there
 };
 
 // Runs a suite without a display, as the buttons of the main window would,
-// records included. Returns the process exit code; errors propagate.
+// records and history included, then writes the report when asked to.
+// Returns the process exit code; errors propagate.
 int RunHeadless(const HeadlessOptions& options, const std::filesystem::path& recordsFile, std::ostream& out,
                 std::ostream& prompt, std::istream& in);
 

@@ -10,7 +10,9 @@
 
 #include "common/error.h"
 #include "shell/headless_runner.h"
+#include "shell/history_commands.h"
 #include "shell/program_files.h"
+#include "shell/run_report.h"
 #include "shell/version.h"
 #include "shell/window/run_window.h"
 #include "sysinfo/system_info_report.h"
@@ -21,6 +23,9 @@ void PrintUsage(std::ostream& out, const tempest::ProgramFiles& files) {
     out << "Tempest III " << tempest::kVersionText << " - CPU-Benchmark\n\n"
            "Aufruf: tempest3                 das Programmfenster öffnen\n"
            "        tempest3 --cpu-test|--system-test [--runs N] [--yes] [--json] [--save-images ORDNER]\n"
+           "                 [--report DATEI]\n"
+           "        tempest3 --history [--json]\n"
+           "        tempest3 --report DATEI --from-history K [--suite cpu|system]\n"
            "        tempest3 --sysinfo [--json]\n\n"
            "  --cpu-test             den CPU-Test ohne Anzeige ausführen\n"
            "  --system-test          den Systemtest ohne Anzeige ausführen\n"
@@ -30,22 +35,26 @@ void PrintUsage(std::ostream& out, const tempest::ProgramFiles& files) {
            "  --yes                  die Frage vor dem Start mit Ja beantworten\n"
            "  --json                 das Ergebnis als ein JSON-Objekt ausgeben\n"
            "  --save-images ORDNER   jedes gezeichnete Bild als PNG in ORDNER ablegen\n"
+           "  --history              die Läufe des Verlaufs zeigen, die neuesten zuerst\n"
+           "  --report DATEI         einen Bericht (HTML mit Diagrammen) nach DATEI schreiben\n"
+           "  --from-history K       den Bericht aus den letzten K Läufen des Verlaufs machen\n"
+           "  --suite cpu|system     die Läufe dieses Tests (Vorgabe: der Test des neuesten Laufs)\n"
            "  --help                 diese Hilfe zeigen\n"
            "  --version              die Version zeigen\n\n"
            "Rekorde stehen in "
-        << files.RecordsFile().string() << "\n";
+        << files.RecordsFile().string() << ", der Verlauf in " << files.HistoryFile().string() << "\n";
 }
 
 // Enough for any spread worth knowing, few enough to end within a day.
 constexpr int kMostRuns = 1000;
 
-std::optional<int> RunCount(std::string_view text) {
-    int runs = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), runs);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || runs < 1 || runs > kMostRuns) {
+std::optional<int> Count(std::string_view text) {
+    int count = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || count < 1 || count > kMostRuns) {
         return std::nullopt;
     }
-    return runs;
+    return count;
 }
 
 }  // namespace
@@ -63,6 +72,9 @@ int main(int argc, char** argv) {
     tempest::HeadlessOptions options;
     bool suiteChosen = false;
     bool systemInfo = false;
+    bool listHistory = false;
+    std::optional<int> fromHistory;
+    std::string historySuite;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -82,12 +94,29 @@ int main(int argc, char** argv) {
         } else if (arg == "--save-images" && i + 1 < argc) {
             options.imageFolder = argv[++i];
         } else if (arg == "--runs" && i + 1 < argc) {
-            const std::optional<int> runs = RunCount(argv[++i]);
+            const std::optional<int> runs = Count(argv[++i]);
             if (!runs) {
                 std::cerr << "tempest3: --runs braucht eine ganze Zahl von 1 bis " << kMostRuns << "\n";
                 return 2;
             }
             options.runs = *runs;
+        } else if (arg == "--history") {
+            listHistory = true;
+        } else if (arg == "--report" && i + 1 < argc) {
+            options.reportFile = argv[++i];
+        } else if (arg == "--from-history" && i + 1 < argc) {
+            fromHistory = Count(argv[++i]);
+            if (!fromHistory) {
+                std::cerr << "tempest3: --from-history braucht eine ganze Zahl von 1 bis " << kMostRuns << "\n";
+                return 2;
+            }
+        } else if (arg == "--suite" && i + 1 < argc) {
+            const std::string suite = argv[++i];
+            if (suite != "cpu" && suite != "system") {
+                std::cerr << "tempest3: --suite braucht cpu oder system\n";
+                return 2;
+            }
+            historySuite = suite == "cpu" ? tempest::kCpuSuiteName : tempest::kSystemSuiteName;
         } else if (arg == "--yes") {
             options.assumeYes = true;
         } else if (arg == "--json") {
@@ -99,12 +128,23 @@ int main(int argc, char** argv) {
         }
     }
     if (systemInfo) return tempest::sysinfo::RunSystemInfoReport(std::cout, std::cerr, options.json);
-    if (!suiteChosen) {
+    if (listHistory) return tempest::PrintHistory(files.HistoryFile(), options.json, std::cout, std::cerr);
+    // A report comes either from a run or from the history; the history's
+    // choices make sense only with it.
+    if ((fromHistory && (suiteChosen || options.reportFile.empty())) || (!historySuite.empty() && !fromHistory) ||
+        (!suiteChosen && !fromHistory)) {
         PrintUsage(std::cerr, files);
         return 2;
     }
     try {
+        if (fromHistory) {
+            tempest::ReportFromHistory(files.HistoryFile(), files.RecordsFile(), options.reportFile,
+                                       std::size_t(*fromHistory), historySuite, std::cerr);
+            std::cerr << "Bericht geschrieben: " << options.reportFile.string() << "\n";
+            return 0;
+        }
         tempest::CreateUserFolder(files);
+        options.historyFile = files.HistoryFile();
         return tempest::RunHeadless(options, files.RecordsFile(), std::cout, std::cerr, std::cin);
     } catch (const std::bad_alloc&) {
         std::cerr << tempest::ErrorBoxText("Zu wenig Arbeitsspeicher") << "\n";

@@ -10,23 +10,27 @@
 
 namespace tempest {
 
-ProgramFiles LocateProgramFiles(const std::filesystem::path& executableFolder, const char* configHome,
-                                const std::filesystem::path& home) {
+namespace {
+
+// XDG: an unset or relative value is ignored for the folder below home.
+std::filesystem::path XdgFolder(const char* value, const std::filesystem::path& home, const char* belowHome) {
+    if (value && std::filesystem::path(value).is_absolute()) return std::filesystem::path(value) / "tempest3";
+    if (!home.is_absolute()) {
+        throw Error("Kein persönlicher Ordner für te3.ini: HOME ist nicht gesetzt und der Benutzer hat keinen");
+    }
+    return home / belowHome / "tempest3";
+}
+
+}  // namespace
+
+ProgramFiles LocateProgramFiles(const std::filesystem::path& executableFolder, const UserEnvironment& environment) {
     const std::filesystem::path share = executableFolder.parent_path() / "share" / "tempest3";
     std::error_code error;
     if (executableFolder.filename() != "bin" || !std::filesystem::is_directory(share, error)) {
-        return {executableFolder, executableFolder};
+        return {executableFolder, executableFolder, executableFolder};
     }
-    // XDG: an unset or relative XDG_CONFIG_HOME is ignored.
-    std::filesystem::path config;
-    if (configHome && std::filesystem::path(configHome).is_absolute()) {
-        config = configHome;
-    } else if (home.is_absolute()) {
-        config = home / ".config";
-    } else {
-        throw Error("Kein persönlicher Ordner für te3.ini: HOME ist nicht gesetzt und der Benutzer hat keinen");
-    }
-    return {share, config / "tempest3"};
+    return {share, XdgFolder(environment.configHome, environment.home, ".config"),
+            XdgFolder(environment.dataHome, environment.home, ".local/share")};
 }
 
 std::filesystem::path HomeFolder(const char* homeVariable) {
@@ -52,8 +56,8 @@ ProgramFiles CurrentProgramFiles() {
     std::error_code error;
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) throw Error("Der Pfad des Programms ist nicht lesbar: " + error.message());
-    return LocateProgramFiles(executable.parent_path(), std::getenv("XDG_CONFIG_HOME"),
-                              HomeFolder(std::getenv("HOME")));
+    return LocateProgramFiles(executable.parent_path(), {std::getenv("XDG_CONFIG_HOME"), std::getenv("XDG_DATA_HOME"),
+                                                         HomeFolder(std::getenv("HOME"))});
 }
 
 }  // namespace tempest

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "engine/extended_math.h"
@@ -129,26 +130,29 @@ void PrintSummaryText(std::ostream& out, const RepeatSummary& summary, const Rep
     }
 }
 
+std::string RepeatedRunJson(const RepeatedRun& run, std::size_t number) {
+    std::ostringstream out;
+    out << "{\"run\":" << number << ",";
+    WriteRunJsonFields(out, run.outcome);
+    out << ",\"conditions\":{\"before\":";
+    JsonConditions(out, run.before);
+    out << ",\"after\":";
+    JsonConditions(out, run.after);
+    out << ",\"othersShare\":" << (run.window.othersShare ? JsonNumber(*run.window.othersShare) : "null")
+        << ",\"throttleEvents\":";
+    JsonOptionalCount(out, run.window.throttleEvents);
+    out << ",\"readSeconds\":" << JsonNumber(run.conditionsSeconds)
+        << "},\"flags\":{\"clockDropped\":" << (run.window.clockDropped ? "true" : "false")
+        << ",\"othersBusy\":" << (run.window.othersBusy ? "true" : "false") << "}}";
+    return out.str();
+}
+
 void PrintRepeatedJson(std::ostream& out, const std::vector<RepeatedRun>& runs, const RepeatSummary& summary,
                        const RepeatSetting& setting, const std::optional<std::string>& error) {
     out << "{\"suite\":" << JsonString(runs.empty() ? "" : runs.front().outcome.suite)
         << ",\"host\":" << JsonString(setting.host) << ",\"clockMHz\":" << JsonNumber(setting.startupClockMHz)
         << ",\"runs\":[";
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        const RepeatedRun& run = runs[i];
-        out << (i ? "," : "") << "{\"run\":" << i + 1 << ",";
-        WriteRunJsonFields(out, run.outcome);
-        out << ",\"conditions\":{\"before\":";
-        JsonConditions(out, run.before);
-        out << ",\"after\":";
-        JsonConditions(out, run.after);
-        out << ",\"othersShare\":" << (run.window.othersShare ? JsonNumber(*run.window.othersShare) : "null")
-            << ",\"throttleEvents\":";
-        JsonOptionalCount(out, run.window.throttleEvents);
-        out << ",\"readSeconds\":" << JsonNumber(run.conditionsSeconds)
-            << "},\"flags\":{\"clockDropped\":" << (run.window.clockDropped ? "true" : "false")
-            << ",\"othersBusy\":" << (run.window.othersBusy ? "true" : "false") << "}}";
-    }
+    for (std::size_t i = 0; i < runs.size(); ++i) out << (i ? "," : "") << RepeatedRunJson(runs[i], i + 1);
     out << "],\"summary\":{\"runs\":" << runs.size() << ",\"steps\":[";
     for (std::size_t i = 0; i < summary.steps.size(); ++i) {
         out << (i ? "," : "") << "{\"name\":" << JsonString(summary.steps[i].name) << ",\"units\":{";

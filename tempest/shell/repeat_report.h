@@ -25,6 +25,10 @@ void PrintRunConditionsText(std::ostream& out, const RepeatedRun& run, const Rep
 // and the flagged runs.
 void PrintSummaryText(std::ostream& out, const RepeatSummary& summary, const RepeatSetting& setting);
 
+// One run of a series with its conditions and flags as a JSON object;
+// `number` counts from 1.
+std::string RepeatedRunJson(const RepeatedRun& run, std::size_t number);
+
 // All runs with their conditions and the summary as one JSON object; after
 // a failure, the runs finished before it and an "error" member with its text.
 void PrintRepeatedJson(std::ostream& out, const std::vector<RepeatedRun>& runs, const RepeatSummary& summary,

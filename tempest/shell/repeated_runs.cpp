@@ -58,6 +58,7 @@ int RunRepeatedly(const RepeatOptions& options, const RepeatHooks& hooks, std::o
         } else {
             PrintRunText(out, *outcome, hooks.resultLine());
         }
+        if (hooks.finished) hooks.finished(RunJson(*outcome));
         return 0;
     }
 
@@ -77,6 +78,7 @@ int RunRepeatedly(const RepeatOptions& options, const RepeatHooks& hooks, std::o
                 PrintRunText(out, run.outcome, hooks.resultLine());
                 PrintRunConditionsText(out, run, setting);
             }
+            if (hooks.finished) hooks.finished(RepeatedRunJson(run, runs.size() + 1));
             runs.push_back(std::move(run));
         }
     } catch (const std::exception&) {

@@ -17,6 +17,9 @@ struct RepeatHooks {
     std::function<sysinfo::RunConditions()> readConditions;
     std::function<double()> measureClockMHz;  // the start-up measurement
     std::function<double()> seconds;          // a steady clock
+    // Told each finished run as the JSON object the terminal gives for it,
+    // after the run is reported; optional.
+    std::function<void(const std::string& runJson)> finished = nullptr;
 };
 
 struct RepeatOptions {

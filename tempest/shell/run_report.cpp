@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ostream>
+#include <sstream>
 
 #include "engine/step_time.h"
 #include "shell/step_milliseconds.h"
@@ -43,7 +44,7 @@ void PrintRunText(std::ostream& out, const SuiteOutcome& outcome, const std::str
 void WriteRunJsonFields(std::ostream& out, const SuiteOutcome& outcome) {
     using sysinfo::JsonNumber;
     using sysinfo::JsonString;
-    out << "\"suite\":" << JsonString(outcome.suite) << ",\"host\":\"terminal\",\"steps\":[";
+    out << "\"suite\":" << JsonString(outcome.suite) << ",\"host\":" << JsonString(outcome.host) << ",\"steps\":[";
     for (std::size_t i = 0; i < outcome.steps.size(); ++i) {
         const StepResult& step = outcome.steps[i];
         out << (i ? "," : "") << "{\"name\":" << JsonString(step.name) << ",\"units\":" << JsonNumber(double(step.units))
@@ -56,10 +57,14 @@ void WriteRunJsonFields(std::ostream& out, const SuiteOutcome& outcome) {
         << ",\"timedSeconds\":" << JsonNumber(std::round(TimedSeconds(outcome) * 1e3) / 1e3);
 }
 
-void PrintRunJson(std::ostream& out, const SuiteOutcome& outcome) {
-    out << "{";
-    WriteRunJsonFields(out, outcome);
-    out << "}" << std::endl;
+std::string RunJson(const SuiteOutcome& outcome) {
+    std::ostringstream json;
+    json << "{";
+    WriteRunJsonFields(json, outcome);
+    json << "}";
+    return json.str();
 }
+
+void PrintRunJson(std::ostream& out, const SuiteOutcome& outcome) { out << RunJson(outcome) << std::endl; }
 
 }  // namespace tempest

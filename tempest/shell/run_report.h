@@ -13,6 +13,10 @@ struct StepResult {
     long double units;
 };
 
+// The suites' names in reports and the history.
+inline constexpr const char* kCpuSuiteName = "CPU-Test";
+inline constexpr const char* kSystemSuiteName = "Systemtest";
+
 // What a finished run reports.
 struct SuiteOutcome {
     const char* suite;
@@ -22,11 +26,14 @@ struct SuiteOutcome {
     bool recordReplaced;
     double runSeconds;  // wall time of the whole run, waits included
     bool recordKept = true;  // false where the score may not become the record
+    const char* host = "terminal";  // or "window"
 };
 
 // The result line, what became of the record, and the run time.
 void PrintRunText(std::ostream& out, const SuiteOutcome& outcome, const std::string& resultLine);
 // One JSON object; its numbers do not depend on the user's locale.
+std::string RunJson(const SuiteOutcome& outcome);
+// That object on a line of its own.
 void PrintRunJson(std::ostream& out, const SuiteOutcome& outcome);
 // The members of that object without its braces, for reports that add their own.
 void WriteRunJsonFields(std::ostream& out, const SuiteOutcome& outcome);

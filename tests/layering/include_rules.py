@@ -9,7 +9,7 @@ import pathlib
 import re
 import sys
 
-AREAS = {"common", "records", "net", "ranking", "engine", "sysinfo", "widgets", "shell"}
+AREAS = {"common", "records", "net", "ranking", "engine", "history", "report", "sysinfo", "widgets", "shell"}
 
 # The C++20 standard library, the C wrappers included.
 STANDARD = set("""
@@ -47,6 +47,8 @@ RULES = {
     "net": ({"net", "common"}, anything_but_qt),
     "ranking": ({"ranking", "net", "records", "common"}, anything_but_qt),
     "engine": ({"engine", "records", "common"}, standard),
+    "history": ({"history", "common"}, anything_but_qt),
+    "report": ({"report", "history", "engine", "common"}, standard),
     "sysinfo": ({"sysinfo"}, anything_but_qt),
     "widgets": ({"widgets", "common"}, lambda h: standard(h) or qt(h)),
     "shell": (AREAS, anything),

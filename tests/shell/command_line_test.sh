@@ -49,6 +49,45 @@ errors=$(echo nein | "$program" --system-test 2>&1 >/dev/null)
 grep -q 'beschädigt' <<<"$errors"; check "no message for a consistent pair" 1 $?
 [[ $(cat "$records") == $'[results]\nprecord=40048\nprecordraw=9500' ]]; check "a consistent pair is kept" 0 $?
 
+# The history beside the program: listed newest first; a damaged line is
+# skipped with a warning; reports come from its runs.
+history=$folder/history.jsonl
+output=$("$program" --history 2>&1); code=$?
+check "--history without a history" 0 $code
+[[ $output == 'Der Verlauf enthält noch keine Läufe.' ]]; check "an empty history says so" 0 $?
+[[ $("$program" --history --json) == '[]' ]]; check "an empty history in JSON" 0 $?
+entry() {  # date, host, suite, score
+  printf '{"schema":1,"date":"%s","host":"%s","version":"3.3.1","suite":"%s","run":{"steps":[{"name":"TAK8","units":6500000}],"score":%s}}\n' "$@"
+}
+{ entry 2026-12-01T10:00:00+0100 window CPU-Test 100000; echo '{"schema":1,"date":'
+  entry 2026-12-02T10:00:00+0100 terminal Systemtest 9500; } >"$history"
+output=$("$program" --history 2>"$folder/stderr"); code=$?
+check "--history with a damaged line" 0 $code
+[[ $output == $'2026-12-02T10:00:00+0100  Systemtest  terminal  9500 teps\n2026-12-01T10:00:00+0100  CPU-Test  window  100000 teps' ]]
+check "runs listed newest first" 0 $?
+grep -q "history.jsonl, Zeile 2: beschädigt, übersprungen" "$folder/stderr"; check "the damaged line is named" 0 $?
+"$program" --history --json 2>/dev/null | grep -qF '[{"date":"2026-12-02T10:00:00+0100","suite":"Systemtest","host":"terminal","version":"3.3.1","score":9500,"flags":{"clockDropped":false,"othersBusy":false}},{"date":"2026-12-01T10:00:00+0100"'
+check "--history --json" 0 $?
+
+for options in "--from-history 2" "--report $folder/r.html" "--report $folder/r.html --from-history 0" \
+               "--report $folder/r.html --from-history 2 --suite gpu" "--report $folder/r.html --suite cpu" \
+               "--report $folder/r.html --from-history 2 --cpu-test"; do
+  # shellcheck disable=SC2086
+  "$program" $options 2>/dev/null; check "'$options' is refused" 2 $?
+done
+"$program" --report "$folder/r.html" --from-history 2 2>/dev/null; check "report of the newest run's suite" 0 $?
+grep -q 'Tempest III – Bericht: Systemtest' "$folder/r.html"; check "the newest run's suite is reported" 0 $?
+"$program" --report "$folder/r.html" --from-history 5 --suite cpu 2>/dev/null; check "report of the CPU-Tests" 0 $?
+grep -q 'Tempest III – Bericht: CPU-Test' "$folder/r.html"; check "the chosen suite is reported" 0 $?
+: >"$history"
+errors=$("$program" --report "$folder/r.html" --from-history 5 2>&1); code=$?
+check "no runs, no report" 1 $code
+grep -q 'enthält keine Läufe' <<<"$errors"; check "no runs is said" 0 $?
+entry 2026-12-01T10:00:00+0100 window CPU-Test 100000 >"$history"
+errors=$("$program" --report "$folder/te3.ini/r.html" --from-history 1 2>&1); code=$?
+check "a report that cannot be written" 1 $code
+grep -q "nach $folder/te3.ini/r.html kann nicht geschrieben werden" <<<"$errors"; check "the failed write is said" 0 $?
+
 # Installed (bin beside share/tempest3) and without HOME: the records go below
 # the user's home folder from the password database, never below the working folder.
 mkdir -p "$folder/usr/bin" "$folder/usr/share/tempest3" || exit 1

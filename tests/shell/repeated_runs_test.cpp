@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "common/error.h"
+#include "history/history_entry.h"
 #include "shell/repeated_runs.h"
+#include "shell/run_history.h"
 #include "shell/run_report.h"
 #include "sysinfo/run_conditions_parser.h"
 
@@ -290,6 +292,37 @@ TEST(RepeatedRuns, JsonAfterAFailureKeepsTheFinishedRuns) {
     EXPECT_DOUBLE_EQ(root["summary"].toObject()["score"].toObject()["median"].toDouble(), 98000);
     EXPECT_EQ(root["error"].toString(), "nach /x/te3.ini kann nicht geschrieben werden.");
     EXPECT_EQ(output.prompt, "nach /x/te3.ini kann nicht geschrieben werden.\n");
+}
+
+// What the history keeps of each run: the terminal's JSON for it, after the
+// run was reported, in a line the history's reader takes back.
+TEST(RepeatedRuns, EachFinishedRunIsHandedOnForTheHistory) {
+    for (const int runs : {1, 2}) {
+        SCOPED_TRACE(runs);
+        ScriptedRuns script({{{1182000, 6500000}, 100000}, {{1477000, 6712000}, 96000}});
+        script.OwnTicks({1000, 1041, 2000, 2082});  // the first run shared the machine
+        RepeatHooks hooks = script.Hooks();
+        std::ostringstream out, prompt;
+        std::vector<history::HistoryEntry> kept;
+        hooks.finished = [&](const std::string& runJson) {
+            EXPECT_NE(out.str().find("Dein Ergebnis: " + std::to_string(kept.empty() ? 100000 : 96000)),
+                      std::string::npos);
+            const std::optional<history::HistoryEntry> entry =
+                history::ParseHistoryLine(HistoryLine("2026-12-13T15:20:01+0100", "terminal", "CPU-Test", runJson));
+            ASSERT_TRUE(entry) << runJson;
+            kept.push_back(*entry);
+        };
+        ASSERT_EQ(RunRepeatedly({runs, false, "terminal", ','}, hooks, out, prompt), 0);
+        ASSERT_EQ(kept.size(), std::size_t(runs));
+        EXPECT_EQ(kept[0].score, 100000);
+        EXPECT_EQ(kept[0].steps[1].name, "TAK8");
+        EXPECT_EQ(kept[0].steps[1].units, 6500000);
+        EXPECT_EQ(kept[0].version, "3.3.1");
+        EXPECT_EQ(kept[0].othersBusy, runs > 1);
+        if (runs > 1) {
+            EXPECT_EQ(kept[1].score, 96000);
+        }
+    }
 }
 
 }  // namespace

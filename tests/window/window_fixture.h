@@ -150,11 +150,14 @@ protected:
 
     std::filesystem::path Folder() const { return folder_.path().toStdString(); }
     std::filesystem::path RecordsFile() const { return Folder() / "te3.ini"; }
+    std::filesystem::path HistoryFile() const { return Folder() / "history.jsonl"; }
 
     // Creates and shows the window and waits for its start-up.
     TForm1& Open() {
         WindowSetup setup;
         setup.recordsFile = RecordsFile();
+        setup.historyFile = HistoryFile();
+        setup.latestReportFile = Folder() / "letzter-bericht.html";
         setup.dataFolder = Folder();
         setup.clock = &clock_;
         setup.dialogs = &dialogs_;

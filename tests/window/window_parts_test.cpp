@@ -226,21 +226,25 @@ TEST(ProgramFiles, BesideTheProgramUnlessInstalled) {
     const struct {
         const char* name;
         std::filesystem::path program;
-        const char* configHome;
+        const char* xdgHome;  // for both XDG_CONFIG_HOME and XDG_DATA_HOME
         std::filesystem::path data;
         std::filesystem::path user;
+        std::filesystem::path history;
     } cases[] = {
-        {"build folder", prefix / "build", nullptr, prefix / "build", prefix / "build"},
-        {"bin without share", prefix / "unpacked/bin", "/cfg", prefix / "unpacked/bin", prefix / "unpacked/bin"},
-        {"installed", prefix / "usr/bin", "/cfg", prefix / "usr/share/tempest3", "/cfg/tempest3"},
-        {"installed, no XDG", prefix / "usr/bin", nullptr, prefix / "usr/share/tempest3", "/home/kim/.config/tempest3"},
+        {"build folder", prefix / "build", nullptr, prefix / "build", prefix / "build", prefix / "build"},
+        {"bin without share", prefix / "unpacked/bin", "/cfg", prefix / "unpacked/bin", prefix / "unpacked/bin",
+         prefix / "unpacked/bin"},
+        {"installed", prefix / "usr/bin", "/cfg", prefix / "usr/share/tempest3", "/cfg/tempest3", "/cfg/tempest3"},
+        {"installed, no XDG", prefix / "usr/bin", nullptr, prefix / "usr/share/tempest3", "/home/kim/.config/tempest3",
+         "/home/kim/.local/share/tempest3"},
         {"installed, relative XDG", prefix / "usr/bin", "cfg", prefix / "usr/share/tempest3",
-         "/home/kim/.config/tempest3"},
+         "/home/kim/.config/tempest3", "/home/kim/.local/share/tempest3"},
     };
     for (const auto& c : cases) {
-        const ProgramFiles files = LocateProgramFiles(c.program, c.configHome, "/home/kim");
+        const ProgramFiles files = LocateProgramFiles(c.program, {c.xdgHome, c.xdgHome, "/home/kim"});
         EXPECT_EQ(files.dataFolder, c.data) << c.name;
         EXPECT_EQ(files.RecordsFile(), c.user / "te3.ini") << c.name;
+        EXPECT_EQ(files.HistoryFile(), c.history / "history.jsonl") << c.name;
     }
 }
 
@@ -252,10 +256,10 @@ TEST(ProgramFiles, WithoutAHomeFolderTheUserFilesHaveNoPlace) {
     std::filesystem::create_directories(prefix / "usr/bin");
     std::filesystem::create_directories(prefix / "usr/share/tempest3");
     for (const std::filesystem::path& home : {std::filesystem::path(), std::filesystem::path("relative")}) {
-        EXPECT_THROW(LocateProgramFiles(prefix / "usr/bin", nullptr, home), Error) << home;
-        EXPECT_EQ(LocateProgramFiles(prefix / "usr/bin", "/cfg", home).RecordsFile(), "/cfg/tempest3/te3.ini");
+        EXPECT_THROW(LocateProgramFiles(prefix / "usr/bin", {nullptr, nullptr, home}), Error) << home;
+        EXPECT_EQ(LocateProgramFiles(prefix / "usr/bin", {"/cfg", "/data", home}).RecordsFile(), "/cfg/tempest3/te3.ini");
     }
-    EXPECT_EQ(LocateProgramFiles(prefix / "build", nullptr, {}).RecordsFile(), prefix / "build/te3.ini");
+    EXPECT_EQ(LocateProgramFiles(prefix / "build", {}).RecordsFile(), prefix / "build/te3.ini");
 }
 
 TEST(ProgramFiles, HomeFolderFallsBackToThePasswordDatabase) {
@@ -281,7 +285,7 @@ TEST(DecimalSeparator, OnePlainCharacterInEveryLocale) {
 // are to read exactly as given.
 TEST(Application, NoDisplayNameIsAddedToTheCaptions) {
     const QString before = QGuiApplication::applicationDisplayName();
-    ConfigureApplication({"/data", "/user"});
+    ConfigureApplication({"/data", "/user", "/history"});
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), before);
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
 }
@@ -293,13 +297,14 @@ TEST(ProgramFiles, UserFolderThatCannotBeMadeIsShownInTheErrorBox) {
     const std::filesystem::path blocked = std::filesystem::path(root.path().toStdString()) / "home";
     testing::WriteFile(blocked, "");
     testing::ScriptedDialogs dialogs;
-    const ProgramFiles files{"/data", blocked / ".config" / "tempest3"};
+    const ProgramFiles files{"/data", blocked / ".config" / "tempest3", blocked / "history"};
     EXPECT_FALSE(UserFolderReady(files, dialogs));
     ASSERT_EQ(dialogs.errors.size(), 1u);
     EXPECT_TRUE(dialogs.errors[0].starts_with("Der Ordner " + files.userFolder.string() + " kann nicht angelegt werden"))
         << dialogs.errors[0];
 
-    const ProgramFiles usable{"/data", std::filesystem::path(root.path().toStdString()) / "config" / "tempest3"};
+    const std::filesystem::path rootFolder = root.path().toStdString();
+    const ProgramFiles usable{"/data", rootFolder / "config" / "tempest3", rootFolder / "history"};
     EXPECT_TRUE(UserFolderReady(usable, dialogs));
     EXPECT_TRUE(std::filesystem::is_directory(usable.userFolder));
     EXPECT_EQ(dialogs.errors.size(), 1u);

@@ -1,6 +1,8 @@
 #include "shell/window/main_window.h"
 
+#include <chrono>
 #include <cmath>
+#include <iostream>
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -17,6 +19,9 @@
 #include "shell/ranking_ui/password_dialog.h"
 #include "shell/ranking_ui/profile_form.h"
 #include "shell/ranking_ui/sync_panel.h"
+#include "shell/history_commands.h"
+#include "shell/run_history.h"
+#include "shell/run_report.h"
 #include "shell/version.h"
 #include "shell/window/decimal_separator.h"
 #include "shell/window/dialogs.h"
@@ -59,6 +64,8 @@ constexpr int kColumnWidth = 140;
 constexpr int kLoadLeds = 20;
 constexpr int kLoadMeterWidth = (kColumnWidth - 3) / kLoadLeds * kLoadLeds + 3;
 constexpr QPoint kRankingFormPlace(20, 4);
+// "Letzter Bericht" shows the spread of this many recent runs of one suite.
+constexpr std::size_t kLatestReportRuns = 10;
 
 std::size_t PageIndex(Page page) { return std::size_t(page); }
 
@@ -200,6 +207,7 @@ void TForm1::BuildPages() {
     const std::filesystem::path pictures = setup_.dataFolder / "pictures";
     about_ = new AboutPage(pageArea_);
     about_->ShowRecordsFile(setup_.recordsFile);
+    about_->SetOnLatestReport([this] { errors_.Guarded([this] { LatestReportClick(); }); });
     results_ = new ResultsPage(pageArea_);
     loops_ = new LoopsPage(pageArea_, presenter_);
     sorts_ = new SortsPage(pageArea_, presenter_);
@@ -359,12 +367,30 @@ void TForm1::RunSuite(Run&& run) {
     }
 }
 
+// A finished run goes to the history after te3.ini has its record; a history
+// that cannot be written is said in a box and takes nothing from the result.
+template <typename Suite>
+void TForm1::RunAndKeep(Suite& suite, const char* name, const char* recordKey) {
+    const std::optional<std::int32_t> previous = StoredRecord(setup_.recordsFile, recordKey);
+    const auto start = std::chrono::steady_clock::now();
+    if (!suite.Run() || setup_.historyFile.empty()) return;
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    SuiteOutcome outcome{name, {}, suite.Score(), previous, StoredRecord(setup_.recordsFile, recordKey) != previous,
+                         elapsed.count()};
+    outcome.host = "window";
+    for (std::size_t i = 0; i < suite.StepTimes().size(); ++i) {
+        outcome.steps.push_back({Suite::StepName(int(i)), static_cast<long double>(suite.StepTimes()[i])});
+    }
+    const std::string line = HistoryLine(LocalDateText(), outcome.host, name, RunJson(outcome));
+    if (const std::optional<std::string> warning = AppendToHistory(setup_.historyFile, line)) errors_.Show(*warning);
+}
+
 void TForm1::AOLButton2Click() {
-    RunSuite([this] { cpuTest_->Run(); });
+    RunSuite([this] { RunAndKeep(*cpuTest_, kCpuSuiteName, kCpuRecordKey); });
 }
 
 void TForm1::AOLButton8Click() {
-    RunSuite([this] { systemTest_->Run(); });
+    RunSuite([this] { RunAndKeep(*systemTest_, kSystemSuiteName, kSystemRecordKey); });
 }
 
 void TForm1::ResetStatus(const char* status) {
@@ -389,6 +415,12 @@ void TForm1::AOLButton5Click() {
     // The clock measured at start-up, not measured again.
     sysinfo::FillSystemInfoPage(controls, pageSources_, double(ledDisplay1_->Value()),
                                 (setup_.dataFolder / "logos").string());
+}
+
+void TForm1::LatestReportClick() {
+    ReportFromHistory(setup_.historyFile, setup_.recordsFile, setup_.latestReportFile, kLatestReportRuns, "",
+                      std::cerr);
+    OpenLink(QString::fromStdString(setup_.latestReportFile.string()));
 }
 
 void TForm1::Label12Click() {

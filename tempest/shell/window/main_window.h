@@ -51,6 +51,8 @@ class TLEDMeter;
 // What the window is given; tests replace the clocks, the boxes and the kernels.
 struct WindowSetup {
     std::filesystem::path recordsFile;  // te3.ini
+    std::filesystem::path historyFile;  // history.jsonl, each finished run is appended; none when empty
+    std::filesystem::path latestReportFile;  // written and opened by "Letzter Bericht"
     std::filesystem::path dataFolder;   // the HTML pages and, below "pictures", our pictures
     Clock* clock = nullptr;             // the suites' time
     Dialogs* dialogs = nullptr;
@@ -106,6 +108,7 @@ public:
     void AOLButton3Click();  // Upload
     void Image1Click();
     void Label12Click();  // the processor family's pages
+    void LatestReportClick();  // About's "Letzter Bericht"
     void Timer1Timer();
 
     // Start-up, run once from the first paint of the window.
@@ -152,6 +155,8 @@ private:
     void ResetStatus(const char* status);
     template <typename Run>
     void RunSuite(Run&& run);
+    template <typename Suite>
+    void RunAndKeep(Suite& suite, const char* name, const char* recordKey);
 
     WindowSetup setup_;
     FramePresenter presenter_;

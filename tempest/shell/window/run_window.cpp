@@ -66,6 +66,8 @@ int RunWindow(int argc, char** argv, const ProgramFiles& files, std::ostream& er
     SystemClock clock;
     WindowSetup setup;
     setup.recordsFile = files.RecordsFile();
+    setup.historyFile = files.HistoryFile();
+    setup.latestReportFile = files.LatestReportFile();
     setup.dataFolder = files.dataFolder;
     setup.clock = &clock;
     setup.dialogs = &dialogs;

@@ -92,9 +92,12 @@ QWidget* AboutPage::MakeInfoTab() {
     label("Label46", 16, 12, QString("Tempest III Version ") + kVersionText, 16, true);
     label("Label47", 16, 38, QString::fromUtf8("Copyright © 2026 die Entwickler von Tempest III"), 11);
     homePage_ = label("Label48", 16, 58, kHomePage, 11);
-    homePage_->setStyleSheet("color: #0000C0; text-decoration: underline");
-    homePage_->setCursor(Qt::PointingHandCursor);
-    homePage_->installEventFilter(this);
+    latestReport_ = label("LatestReport", 300, 130, "Letzter Bericht", 11);
+    for (WindowLabel* link : {homePage_, latestReport_}) {
+        link->setStyleSheet("color: #0000C0; text-decoration: underline");
+        link->setCursor(Qt::PointingHandCursor);
+        link->installEventFilter(this);
+    }
     registeredFor_ = label("Label49", 16, 76, QString::fromUtf8("Registriert für: "), 11);
     label("Label50", 16, 113, "Besonderen Dank an:", 11, true);
     credits_ = new QListWidget(info);
@@ -112,10 +115,14 @@ QWidget* AboutPage::MakeInfoTab() {
     return info;
 }
 
-// Label48 opens the home page.
+// Label48 opens the home page, "Letzter Bericht" the report of the newest runs.
 bool AboutPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == homePage_ && event->type() == QEvent::MouseButtonRelease) {
         OpenLink(kHomePage);
+        return true;
+    }
+    if (watched == latestReport_ && event->type() == QEvent::MouseButtonRelease) {
+        if (onLatestReport_) onLatestReport_();
         return true;
     }
     return PagePanel::eventFilter(watched, event);

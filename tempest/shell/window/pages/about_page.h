@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 #include "shell/window/pages/page_panel.h"
@@ -22,6 +24,9 @@ public:
     // Names the te3.ini in use.
     void ShowRecordsFile(const std::filesystem::path& recordsFile);
     WindowLabel& RecordsFileLabel() { return *recordsFile_; }
+    // "Letzter Bericht" calls this when clicked.
+    void SetOnLatestReport(std::function<void()> handler) { onLatestReport_ = std::move(handler); }
+    WindowLabel& LatestReportLink() { return *latestReport_; }
 
     QTabWidget& PageControl1() { return *tabs_; }
     QTextBrowser& WebBrowser(int number);  // 2, 3 or 4
@@ -42,6 +47,8 @@ private:
     WindowLabel* homePage_ = nullptr;
     WindowLabel* registeredFor_ = nullptr;
     WindowLabel* recordsFile_ = nullptr;
+    WindowLabel* latestReport_ = nullptr;
+    std::function<void()> onLatestReport_;
     QListWidget* credits_ = nullptr;
 };
 
