@@ -93,9 +93,9 @@ grep -q "nach $folder/te3.ini/r.html kann nicht geschrieben werden" <<<"$errors"
 mkdir -p "$folder/usr/bin" "$folder/usr/share/tempest3" || exit 1
 cp "$1" "$folder/usr/bin/tempest3" || exit 1
 home=$(getent passwd "$(id -u)" | cut -d: -f6)
-output=$(cd "$folder" && env -u HOME -u XDG_CONFIG_HOME "$folder/usr/bin/tempest3" --help); code=$?
+output=$(cd "$folder" && env -u HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME "$folder/usr/bin/tempest3" --help); code=$?
 check "--help without HOME" 0 $code
-grep -qxF "Rekorde stehen in $home/.config/tempest3/te3.ini" <<<"$output"; check "records below the user's home" 0 $?
+grep -qF "Rekorde stehen in $home/.config/tempest3/te3.ini," <<<"$output"; check "records below the user's home" 0 $?
 
 # A file where the user's folder would go: the error names the folder, exit 1.
 touch "$folder/blocked"
