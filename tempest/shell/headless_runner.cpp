@@ -15,6 +15,9 @@
 #include "records/records.h"
 #include "shell/console_pump.h"
 #include "shell/console_view.h"
+#include "shell/multicore/multi_core_run.h"
+#include "shell/pinning/processor_sampling.h"
+#include "shell/pinning/thread_affinity.h"
 #include "shell/repeated_runs.h"
 #include "shell/run_keeper.h"
 #include "shell/run_report.h"
@@ -116,28 +119,42 @@ int RunHeadless(const HeadlessOptions& options, const std::filesystem::path& rec
     const SuiteContext context{view, data, clock, pump, scratch ? scratch->Path() : recordsFile, &reporter};
 
     const char* recordKey = cpu ? kCpuRecordKey : kSystemRecordKey;
+    const sysinfo::FileText files = sysinfo::SystemFileText();
+    const ProcessorRanking ranking = SampledProcessorRanking(files);
     // Each run keeps its own record as a single run would.
     const auto runSuite = [&]() -> std::optional<SuiteOutcome> {
         const std::optional<std::int32_t> previous = StoredRecord(recordsFile, recordKey);
         const std::int32_t recordBefore = ReadRecord(recordsFile, recordKey);
-        const auto start = std::chrono::steady_clock::now();
-        const std::optional<std::int32_t> score = RunSuite(options.suite, context);
-        if (!score) return std::nullopt;
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        return SuiteOutcome{suiteName,
-                            reporter.TakeSteps(),
-                            *score,
-                            previous,
-                            cpu && *score > recordBefore,
-                            elapsed.count(),
-                            cpu};
+        std::optional<SuiteOutcome> outcome;
+        {
+            const RunPin pin(options.pin, SystemThreadAffinity(), ranking);
+            if (!pin.Note().empty()) prompt << pin.Note() << std::endl;
+            const auto start = std::chrono::steady_clock::now();
+            const std::optional<std::int32_t> score = RunSuite(options.suite, context);
+            if (!score) return std::nullopt;
+            const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+            outcome = SuiteOutcome{suiteName,
+                                   reporter.TakeSteps(),
+                                   *score,
+                                   previous,
+                                   cpu && *score > recordBefore,
+                                   elapsed.count(),
+                                   cpu};
+            outcome->cpu = pin.Processor();
+        }
+        if (cpu && options.threads > 1) {
+            SingleThreadRun single{{}, outcome->score};
+            for (std::size_t i = 0; i < single.units.size(); ++i) single.units[i] = outcome->steps[i].units;
+            outcome->multiCore = RunMultiCore(options.threads, options.pin.mode, ranking, SystemThreadAffinity(),
+                                              context, single, prompt);
+        }
+        return outcome;
     };
     if (options.runs > 1) {
         // One question for all runs, asked before the first run's conditions are read.
         if (!ConfirmTestStart(view)) return DeclinedStart(prompt);
         view.AnswerYes();
     }
-    const sysinfo::FileText files = sysinfo::SystemFileText();
     RunKeeper keeper(options.historyFile, options.reportFile, prompt);
     const RepeatHooks hooks{runSuite,
                             [&view] { return view.ResultLabel().Text(); },

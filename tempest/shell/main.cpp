@@ -1,16 +1,18 @@
-#include <charconv>
 #include <clocale>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <new>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "common/error.h"
 #include "shell/headless_runner.h"
 #include "shell/history_commands.h"
+#include "shell/multicore/thread_count.h"
+#include "shell/option_number.h"
+#include "shell/pinning/thread_affinity.h"
 #include "shell/program_files.h"
 #include "shell/run_report.h"
 #include "shell/version.h"
@@ -22,8 +24,9 @@ namespace {
 void PrintUsage(std::ostream& out, const tempest::ProgramFiles& files) {
     out << "Tempest III " << tempest::kVersionText << " - CPU-Benchmark\n\n"
            "Aufruf: tempest3                 das Programmfenster öffnen\n"
-           "        tempest3 --cpu-test|--system-test [--runs N] [--yes] [--json] [--save-images ORDNER]\n"
-           "                 [--report DATEI]\n"
+           "        tempest3 --cpu-test|--system-test [--runs N] [--cpu N | --no-pin] [--yes] [--json]\n"
+           "                 [--save-images ORDNER] [--report DATEI]\n"
+           "        tempest3 --cpu-test --threads N|all [--runs N] [--no-pin] [--yes] [--json]\n"
            "        tempest3 --history [--json]\n"
            "        tempest3 --report DATEI --from-history K [--suite cpu|system]\n"
            "        tempest3 --sysinfo [--json]\n\n"
@@ -32,6 +35,11 @@ void PrintUsage(std::ostream& out, const tempest::ProgramFiles& files) {
            "  --sysinfo              die Systeminformationen zeigen\n"
            "  --runs N               den Test N-mal hintereinander ausführen und die Streuung\n"
            "                         und die Bedingungen jedes Laufs zeigen (Vorgabe 1)\n"
+           "  --cpu N                jeden Lauf auf Prozessor N halten (Vorgabe: den am wenigsten\n"
+           "                         belasteten kurz vor dem Lauf)\n"
+           "  --no-pin               die Läufe nicht an einen Prozessor binden\n"
+           "  --threads N|all        nach jedem CPU-Test die Kerne in N Fäden zugleich messen, jeden\n"
+           "                         auf einem eigenen Prozessor (all: alle nutzbaren)\n"
            "  --yes                  die Frage vor dem Start mit Ja beantworten\n"
            "  --json                 das Ergebnis als ein JSON-Objekt ausgeben\n"
            "  --save-images ORDNER   jedes gezeichnete Bild als PNG in ORDNER ablegen\n"
@@ -48,15 +56,6 @@ void PrintUsage(std::ostream& out, const tempest::ProgramFiles& files) {
 // Enough for any spread worth knowing, few enough to end within a day.
 constexpr int kMostRuns = 1000;
 
-std::optional<int> Count(std::string_view text) {
-    int count = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || count < 1 || count > kMostRuns) {
-        return std::nullopt;
-    }
-    return count;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,6 +71,7 @@ int main(int argc, char** argv) {
     tempest::HeadlessOptions options;
     bool suiteChosen = false;
     bool systemInfo = false;
+    std::optional<std::string> threads;
     bool listHistory = false;
     std::optional<int> fromHistory;
     std::string historySuite;
@@ -94,18 +94,29 @@ int main(int argc, char** argv) {
         } else if (arg == "--save-images" && i + 1 < argc) {
             options.imageFolder = argv[++i];
         } else if (arg == "--runs" && i + 1 < argc) {
-            const std::optional<int> runs = Count(argv[++i]);
+            const std::optional<int> runs = tempest::OptionNumber(argv[++i], 1, kMostRuns);
             if (!runs) {
                 std::cerr << "tempest3: --runs braucht eine ganze Zahl von 1 bis " << kMostRuns << "\n";
                 return 2;
             }
             options.runs = *runs;
+        } else if (arg == "--cpu" && i + 1 < argc) {
+            const std::optional<int> processor = tempest::OptionNumber(argv[++i], 0, std::numeric_limits<int>::max());
+            if (!processor) {
+                std::cerr << "tempest3: --cpu braucht die Nummer eines Prozessors (0, 1, ...)\n";
+                return 2;
+            }
+            options.pin = {tempest::PinMode::chosen, *processor};
+        } else if (arg == "--threads" && i + 1 < argc) {
+            threads = argv[++i];
+        } else if (arg == "--no-pin") {
+            options.pin = {tempest::PinMode::off, 0};
         } else if (arg == "--history") {
             listHistory = true;
         } else if (arg == "--report" && i + 1 < argc) {
             options.reportFile = argv[++i];
         } else if (arg == "--from-history" && i + 1 < argc) {
-            fromHistory = Count(argv[++i]);
+            fromHistory = tempest::OptionNumber(argv[++i], 1, kMostRuns);
             if (!fromHistory) {
                 std::cerr << "tempest3: --from-history braucht eine ganze Zahl von 1 bis " << kMostRuns << "\n";
                 return 2;
@@ -135,6 +146,19 @@ int main(int argc, char** argv) {
         (!suiteChosen && !fromHistory)) {
         PrintUsage(std::cerr, files);
         return 2;
+    }
+    if (threads) {
+        if (options.suite != tempest::Suite::CpuTest) {
+            std::cerr << "tempest3: --threads gilt nur für den CPU-Test\n";
+            return 2;
+        }
+        const tempest::ThreadCountChoice choice =
+            tempest::ChooseThreadCount(*threads, tempest::UsableProcessorCount(tempest::SystemThreadAffinity()));
+        if (!choice.refusal.empty()) {
+            std::cerr << "tempest3: " << choice.refusal << "\n";
+            return 2;
+        }
+        options.threads = choice.threads;
     }
     try {
         if (fromHistory) {

@@ -7,6 +7,8 @@
 
 #include "engine/extended_math.h"
 #include "shell/fixed_text.h"
+#include "shell/pinning/run_pin.h"
+#include "shell/run_report.h"
 #include "shell/step_milliseconds.h"
 #include "sysinfo/json_text.h"
 
@@ -19,6 +21,12 @@ using sysinfo::JsonString;
 using sysinfo::RunConditions;
 
 std::string Percent(double fraction, char separator) { return FixedText(fraction * 100, 2, separator) + " %"; }
+
+// "N teps (min - max teps, VK x %)".
+std::string ScoreSpreadText(const Spread& score, char separator) {
+    return FormatGeneral(score.median, separator) + " teps (" + FormatGeneral(score.minimum, separator) + " - " +
+           FormatGeneral(score.maximum, separator) + " teps, VK " + Percent(score.variation, separator) + ")";
+}
 
 constexpr const char* kUnknown = "unbekannt";
 
@@ -92,7 +100,8 @@ void JsonSpread(std::ostream& out, const Spread& spread) {
 void PrintRunConditionsText(std::ostream& out, const RepeatedRun& run, const RepeatSetting& setting) {
     const char separator = setting.decimalSeparator;
     const sysinfo::RunWindow& window = run.window;
-    out << "Bedingungen: " << setting.host << ", Takt " << FixedText(setting.startupClockMHz, 1, separator)
+    out << "Bedingungen: " << setting.host << ", " << ProcessorText(run.outcome.cpu) << ", Takt "
+        << FixedText(setting.startupClockMHz, 1, separator)
         << " MHz (Start), Regler " << GovernorText(run.after) << ", Frequenzen "
         << JoinedFrequencies(run.before.frequenciesMHz, separator) << " -> "
         << JoinedFrequencies(run.after.frequenciesMHz, separator) << ", Last " << LoadText(run.before, separator)
@@ -112,12 +121,14 @@ void PrintSummaryText(std::ostream& out, const RepeatSummary& summary, const Rep
     out << "\nZusammenfassung (Median, Spanne, Variationskoeffizient):\n";
     for (const StepSpread& step : summary.steps) {
         out << " " << step.name << ": " << StepMillisecondsText(step.units.median, separator) << " ("
-            << FixedText(StepMilliseconds(step.units.minimum), 3, separator) << " - "
+            << FixedText(JsonMilliseconds(step.units.minimum), 3, separator) << " - "
             << StepMillisecondsText(step.units.maximum, separator) << ", VK " << Percent(step.units.variation, separator) << ")\n";
     }
-    out << "Ergebnis (Median): " << FormatGeneral(summary.score.median, separator) << " teps ("
-        << FormatGeneral(summary.score.minimum, separator) << " - " << FormatGeneral(summary.score.maximum, separator)
-        << " teps, VK " << Percent(summary.score.variation, separator) << ")\n";
+    out << "Ergebnis (Median): " << ScoreSpreadText(summary.score, separator) << "\n";
+    if (summary.multiCoreScore && summary.efficiency) {
+        out << "Mehrkern-Ergebnis (Median): " << ScoreSpreadText(*summary.multiCoreScore, separator)
+            << ", Effizienz (Median) " << FixedText(summary.efficiency->median, 3, separator) << "\n";
+    }
     if (summary.tooBusy) {
         out << "Achtung: Das Ergebnis schwankt um mehr als " << FixedText(kTrustedScoreVariation * 100, 1, separator)
             << " %. Der Rechner war zu beschäftigt, um dem Ergebnis zu trauen; wiederholen Sie den Test mit mehr "
@@ -161,7 +172,15 @@ void PrintRepeatedJson(std::ostream& out, const std::vector<RepeatedRun>& runs, 
     }
     out << "],\"score\":{";
     JsonSpread(out, summary.score);
-    out << "},\"tooBusy\":" << (summary.tooBusy ? "true" : "false") << ",\"flaggedRuns\":";
+    out << "}";
+    if (summary.multiCoreScore && summary.efficiency) {
+        out << ",\"multiCoreScore\":{";
+        JsonSpread(out, *summary.multiCoreScore);
+        out << "},\"efficiency\":{";
+        JsonSpread(out, *summary.efficiency);
+        out << "}";
+    }
+    out << ",\"tooBusy\":" << (summary.tooBusy ? "true" : "false") << ",\"flaggedRuns\":";
     JsonArray(out, summary.flaggedRuns, [&](int run) { out << run; });
     out << "}";
     if (error) out << ",\"error\":" << JsonString(*error);

@@ -15,6 +15,15 @@ RepeatSummary Summarise(const std::vector<RepeatedRun>& runs) {
     for (const RepeatedRun& run : runs) scores.push_back(run.outcome.score);
     summary.score = SpreadOf(std::move(scores));
     summary.tooBusy = summary.score.variation > kTrustedScoreVariation;
+    if (runs.front().outcome.multiCore) {
+        std::vector<double> multiCoreScores, efficiencies;
+        for (const RepeatedRun& run : runs) {
+            multiCoreScores.push_back(run.outcome.multiCore.value().score);
+            efficiencies.push_back(run.outcome.multiCore.value().efficiency);
+        }
+        summary.multiCoreScore = SpreadOf(std::move(multiCoreScores));
+        summary.efficiency = SpreadOf(std::move(efficiencies));
+    }
     for (std::size_t i = 0; i < runs.size(); ++i) {
         if (runs[i].window.clockDropped || runs[i].window.othersBusy) summary.flaggedRuns.push_back(int(i) + 1);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct RepeatSummary {
     Spread score;
     bool tooBusy = false;          // the score varied more than kTrustedScoreVariation
     std::vector<int> flaggedRuns;  // numbered from 1
+    // Of the parallel runs, when each run had one.
+    std::optional<Spread> multiCoreScore;
+    std::optional<Spread> efficiency;
 };
 
 RepeatSummary Summarise(const std::vector<RepeatedRun>& runs);

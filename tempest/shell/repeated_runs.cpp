@@ -5,12 +5,19 @@
 #include <vector>
 
 #include "common/error.h"
+#include "shell/multicore/multi_core_report.h"
 #include "shell/repeat_report.h"
 #include "shell/repeat_summary.h"
 
 namespace tempest {
 
 namespace {
+
+void PrintOutcomeText(std::ostream& out, const SuiteOutcome& outcome, const std::string& resultLine,
+                      char decimalSeparator) {
+    PrintRunText(out, outcome, resultLine);
+    if (outcome.multiCore) PrintMultiCoreText(out, *outcome.multiCore, outcome.score, decimalSeparator);
+}
 
 sysinfo::RunConditions TimedRead(const RepeatHooks& hooks, double& seconds) {
     const double start = hooks.seconds();
@@ -56,7 +63,7 @@ int RunRepeatedly(const RepeatOptions& options, const RepeatHooks& hooks, std::o
         if (options.json) {
             PrintRunJson(out, *outcome);
         } else {
-            PrintRunText(out, *outcome, hooks.resultLine());
+            PrintOutcomeText(out, *outcome, hooks.resultLine(), options.decimalSeparator);
         }
         if (hooks.finished) hooks.finished(RunJson(*outcome));
         return 0;
@@ -75,7 +82,7 @@ int RunRepeatedly(const RepeatOptions& options, const RepeatHooks& hooks, std::o
             run.outcome = std::move(*outcome);
             run.window = sysinfo::CompareRunConditions(run.before, run.after, setting.startupClockMHz);
             if (!options.json) {
-                PrintRunText(out, run.outcome, hooks.resultLine());
+                PrintOutcomeText(out, run.outcome, hooks.resultLine(), options.decimalSeparator);
                 PrintRunConditionsText(out, run, setting);
             }
             if (hooks.finished) hooks.finished(RepeatedRunJson(run, runs.size() + 1));

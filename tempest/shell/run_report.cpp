@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "engine/step_time.h"
-#include "shell/step_milliseconds.h"
+#include "shell/multicore/multi_core_report.h"
 #include "sysinfo/json_text.h"
 
 namespace tempest {
@@ -41,6 +41,8 @@ void PrintRunText(std::ostream& out, const SuiteOutcome& outcome, const std::str
     out << times;
 }
 
+double JsonMilliseconds(long double units) { return std::round(double(units / kUnitsPerSecond) * 1e6) / 1e3; }
+
 void WriteRunJsonFields(std::ostream& out, const SuiteOutcome& outcome) {
     using sysinfo::JsonNumber;
     using sysinfo::JsonString;
@@ -48,13 +50,15 @@ void WriteRunJsonFields(std::ostream& out, const SuiteOutcome& outcome) {
     for (std::size_t i = 0; i < outcome.steps.size(); ++i) {
         const StepResult& step = outcome.steps[i];
         out << (i ? "," : "") << "{\"name\":" << JsonString(step.name) << ",\"units\":" << JsonNumber(double(step.units))
-            << ",\"milliseconds\":" << JsonNumber(StepMilliseconds(step.units)) << "}";
+            << ",\"milliseconds\":" << JsonNumber(JsonMilliseconds(step.units)) << "}";
     }
     out << "],\"score\":" << outcome.score << ",\"record\":{\"previous\":"
         << (outcome.previousRecord ? std::to_string(*outcome.previousRecord) : "null")
         << ",\"replaced\":" << (outcome.recordReplaced ? "true" : "false")
         << "},\"runSeconds\":" << JsonNumber(std::round(outcome.runSeconds * 1e3) / 1e3)
-        << ",\"timedSeconds\":" << JsonNumber(std::round(TimedSeconds(outcome) * 1e3) / 1e3);
+        << ",\"timedSeconds\":" << JsonNumber(std::round(TimedSeconds(outcome) * 1e3) / 1e3)
+        << ",\"cpu\":" << (outcome.cpu ? std::to_string(*outcome.cpu) : "null");
+    if (outcome.multiCore) WriteMultiCoreJsonFields(out, *outcome.multiCore);
 }
 
 std::string RunJson(const SuiteOutcome& outcome) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/multicore/multi_core_score.h"
+
 namespace tempest {
 
 struct StepResult {
@@ -27,6 +29,8 @@ struct SuiteOutcome {
     double runSeconds;  // wall time of the whole run, waits included
     bool recordKept = true;  // false where the score may not become the record
     const char* host = "terminal";  // or "window"
+    std::optional<int> cpu = std::nullopt;  // the processor the run was kept on; empty when unpinned
+    std::optional<MultiCoreOutcome> multiCore = std::nullopt;  // the parallel run after it, when asked for
 };
 
 // The result line, what became of the record, and the run time.
@@ -35,6 +39,8 @@ void PrintRunText(std::ostream& out, const SuiteOutcome& outcome, const std::str
 std::string RunJson(const SuiteOutcome& outcome);
 // That object on a line of its own.
 void PrintRunJson(std::ostream& out, const SuiteOutcome& outcome);
+// A step time in milliseconds, to the microsecond, as the JSON reports give it.
+double JsonMilliseconds(long double units);
 // The members of that object without its braces, for reports that add their own.
 void WriteRunJsonFields(std::ostream& out, const SuiteOutcome& outcome);
 

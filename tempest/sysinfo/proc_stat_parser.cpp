@@ -30,6 +30,19 @@ std::optional<std::uint64_t> IdleTicksOfLine(std::string_view line) {
 
 }  // namespace
 
+std::vector<ProcessorIdle> ParseIdleTicksByProcessor(std::string_view procStat) {
+    std::vector<ProcessorIdle> processors;
+    while (!procStat.empty()) {
+        const std::string_view line = TakeLine(procStat);
+        if (!IsProcessorLine(line)) continue;
+        std::string_view rest = line;
+        const auto number = ParseWhole<int>(TakeField(rest).substr(3));
+        const auto ticks = IdleTicksOfLine(line);
+        if (number && ticks) processors.push_back({*number, *ticks});
+    }
+    return processors;
+}
+
 ProcStatResult ParseProcessorIdleTicks(std::string_view procStat, std::vector<std::uint64_t>& idleTicks) {
     idleTicks.clear();
     while (!procStat.empty()) {

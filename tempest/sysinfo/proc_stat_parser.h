@@ -19,4 +19,13 @@ enum class ProcStatResult {
 // nothing once it has the capacity.
 ProcStatResult ParseProcessorIdleTicks(std::string_view procStat, std::vector<std::uint64_t>& idleTicks);
 
+// The idle ticks (idle plus iowait) of one processor, by its number N of "cpuN".
+struct ProcessorIdle {
+    int number = 0;
+    std::uint64_t idleTicks = 0;
+};
+// Every readable "cpuN" line of /proc/stat text; a damaged line is left out,
+// so the others still count.
+std::vector<ProcessorIdle> ParseIdleTicksByProcessor(std::string_view procStat);
+
 }  // namespace tempest::sysinfo

@@ -23,6 +23,18 @@ for runs in 0 -1 abc 2x 1001 ''; do
   "$program" --cpu-test --runs "$runs" 2>/dev/null; check "--runs '$runs' is refused" 2 $?
 done
 "$program" --cpu-test --runs 2>/dev/null; check "--runs without a count" 2 $?
+for processor in -1 abc 1x ''; do
+  "$program" --cpu-test --cpu "$processor" 2>/dev/null; check "--cpu '$processor' is refused" 2 $?
+done
+"$program" --cpu-test --cpu 2>/dev/null; check "--cpu without a number" 2 $?
+for threads in 0 -1 abc 2x ALL ''; do
+  "$program" --cpu-test --threads "$threads" 2>/dev/null; check "--threads '$threads' is refused" 2 $?
+done
+"$program" --system-test --threads 1 2>/dev/null; check "--threads is for the CPU-Test only" 2 $?
+# One usable processor: two threads would measure the scheduler.
+errors=$(taskset -c 0 "$program" --cpu-test --threads 2 --yes 2>&1 >/dev/null); code=$?
+check "--threads above the usable processors is refused" 2 $code
+grep -q 'nur 1 Prozessor(en) nutzen' <<<"$errors"; check "the refusal names the usable processors" 0 $?
 
 # No te3.ini: no record yet, so no damage message, and nothing is written.
 output=$(echo nein | "$program" --cpu-test 2>&1); code=$?

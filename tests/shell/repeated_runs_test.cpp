@@ -30,6 +30,8 @@ public:
     struct Run {
         std::vector<long double> units;
         std::int32_t score;
+        std::optional<int> cpu = std::nullopt;  // where the run was kept
+        std::int32_t multiCoreScore = 0;        // of a parallel run on two threads after it; 0: none
         bool recordFails = false;  // the score is shown, then storing it fails
     };
     explicit ScriptedRuns(std::vector<Run> runs) : runs_(runs.begin(), runs.end()) {}
@@ -46,9 +48,14 @@ public:
                     lastScore_ = run.score;
                     if (run.recordFails) throw Error("nach /x/te3.ini kann nicht geschrieben werden");
                     SuiteOutcome outcome{"CPU-Test", {}, run.score, 90000, run.score > 90000, 40.0};
+                    outcome.cpu = run.cpu;
                     const char* names[] = {"Eratosthenes", "TAK8"};
                     for (std::size_t i = 0; i < run.units.size(); ++i)
                         outcome.steps.push_back({names[i], run.units[i]});
+                    if (run.multiCoreScore) {
+                        outcome.multiCore = MultiCoreOutcome{2, {0, 1}, {}, run.multiCoreScore,
+                                                             run.multiCoreScore / (2.0 * run.score)};
+                    }
                     return outcome;
                 },
                 [this] { return "Dein Ergebnis: " + std::to_string(lastScore_) + " teps"; },
@@ -194,7 +201,8 @@ TEST(RepeatedRuns, WarnsWhenTheScoreVariesMoreThanThreeAndAHalfPercent) {
 }
 
 TEST(RepeatedRuns, FlagsTheRunsDuringWhichOthersTookMoreThanATenth) {
-    ScriptedRuns script({{{1182000, 6500000}, 100000}, {{1182000, 6500000}, 100000}, {{1182000, 6500000}, 100000}});
+    ScriptedRuns script(
+        {{{1182000, 6500000}, 100000, 1}, {{1182000, 6500000}, 100000, 0}, {{1182000, 6500000}, 100000}});
     // Of the 82 ticks between the samples: the run took all, 41, and 80.
     script.OwnTicks({1000, 1082, 2000, 2041, 3000, 3080});
     const Output output = RunScript(script, 3, false);
@@ -204,19 +212,20 @@ TEST(RepeatedRuns, FlagsTheRunsDuringWhichOthersTookMoreThanATenth) {
         if (line.starts_with("Bedingungen:") || line.starts_with("Markiert")) conditions.push_back(line);
     }
     const std::string common =
-        "Bedingungen: terminal, Takt 2620,8 MHz (Start), Regler unbekannt, Frequenzen "
+        ", Takt 2620,8 MHz (Start), Regler unbekannt, Frequenzen "
         "unbekannt -> unbekannt, Last unbekannt -> unbekannt, andere Prozesse ";
     EXPECT_EQ(conditions, (std::vector<std::string>{
-                              common + "0,00 %, Drosselungen unbekannt",
-                              common + "50,00 %, Drosselungen unbekannt",
+                              "Bedingungen: terminal, Prozessor 1" + common + "0,00 %, Drosselungen unbekannt",
+                              "Bedingungen: terminal, Prozessor 0" + common + "50,00 %, Drosselungen unbekannt",
                               "Markiert: Andere Prozesse nahmen mehr als ein Zehntel des Rechners.",
-                              common + "2,44 %, Drosselungen unbekannt",
+                              "Bedingungen: terminal, Prozessor nicht gebunden" + common +
+                                  "2,44 %, Drosselungen unbekannt",
                               "Markierte Läufe: 2",
                           }));
 }
 
 TEST(RepeatedRuns, JsonCarriesEachRunWithItsConditionsAndTheSummary) {
-    ScriptedRuns script({{{1182000, 6500000}, 100000}, {{1477000, 6712000}, 96000}});
+    ScriptedRuns script({{{1182000, 6500000}, 100000, 1}, {{1477000, 6712000}, 96000}});
     script.OwnTicks({1000, 1041, 2000, 2082});
     const Output output = RunScript(script, 2, true);
     QJsonParseError error{};
@@ -232,6 +241,8 @@ TEST(RepeatedRuns, JsonCarriesEachRunWithItsConditionsAndTheSummary) {
     const QJsonObject first = runs[0].toObject();
     EXPECT_EQ(first["run"].toInt(), 1);
     EXPECT_EQ(first["score"].toInt(), 100000);
+    EXPECT_EQ(first["cpu"].toInt(), 1);
+    EXPECT_TRUE(runs[1].toObject()["cpu"].isNull());
     EXPECT_EQ(first["steps"].toArray()[0].toObject()["units"].toDouble(), 1182000);
     EXPECT_TRUE(first["record"].toObject()["replaced"].toBool());
     const QJsonObject conditions = first["conditions"].toObject();
@@ -266,7 +277,7 @@ TEST(RepeatedRuns, ScoreComesBeforeTheError) {
     for (const int runs : {1, 2}) {
         SCOPED_TRACE(runs);
         std::vector<ScriptedRuns::Run> script(std::size_t(runs - 1), {{1182000, 6500000}, 100000});
-        script.push_back({{1182000, 6500000}, 107254, true});
+        script.push_back({.units = {1182000, 6500000}, .score = 107254, .recordFails = true});
         ScriptedRuns scripted(script);
         std::ostringstream out, prompt;
         EXPECT_THROW(RunRepeatedly({runs, false, "terminal", ','}, scripted.Hooks(), out, prompt), Error);
@@ -277,7 +288,9 @@ TEST(RepeatedRuns, ScoreComesBeforeTheError) {
 // Hours of runs are not lost to a failure in a later one: the one object
 // still comes, with the runs so far and the error, and the exit code says so.
 TEST(RepeatedRuns, JsonAfterAFailureKeepsTheFinishedRuns) {
-    ScriptedRuns script({{{1182000, 6500000}, 100000}, {{1477000, 6712000}, 96000}, {{1182000, 6500000}, 99000, true}});
+    ScriptedRuns script({{{1182000, 6500000}, 100000},
+                         {{1477000, 6712000}, 96000},
+                         {.units = {1182000, 6500000}, .score = 99000, .recordFails = true}});
     const Output output = RunScript(script, 3, true);
     EXPECT_EQ(output.exitCode, 1);
     QJsonParseError error{};
@@ -292,6 +305,33 @@ TEST(RepeatedRuns, JsonAfterAFailureKeepsTheFinishedRuns) {
     EXPECT_DOUBLE_EQ(root["summary"].toObject()["score"].toObject()["median"].toDouble(), 98000);
     EXPECT_EQ(root["error"].toString(), "nach /x/te3.ini kann nicht geschrieben werden.");
     EXPECT_EQ(output.prompt, "nach /x/te3.ini kann nicht geschrieben werden.\n");
+}
+
+TEST(RepeatedRuns, SummariseTheParallelRunsBesideTheSingleThreadOnes) {
+    ScriptedRuns script({{{1182000, 6500000}, 100000, 0, 190000}, {{1182000, 6500000}, 100000, 1, 170000},
+                         {{1182000, 6500000}, 100000, 1, 180000}});
+    const Output text = RunScript(script, 3, false);
+    EXPECT_TRUE(HasLine(text.out, "Mehrkern-Ergebnis (Median): 180000 teps (170000 - 190000 teps, VK 5,56 %), "
+                                  "Effizienz (Median) 0,900"))
+        << text.out;
+    EXPECT_TRUE(HasLine(text.out, "Mehrkern-Ergebnis: 170000 teps, Einzelkern: 100000 teps, Effizienz 0,85"));
+
+    ScriptedRuns again({{{1182000, 6500000}, 100000, 0, 190000}, {{1182000, 6500000}, 100000, 1, 170000}});
+    const Output json = RunScript(again, 2, true);
+    const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object();
+    const QJsonObject summary = root["summary"].toObject();
+    EXPECT_DOUBLE_EQ(summary["multiCoreScore"].toObject()["median"].toDouble(), 180000);
+    EXPECT_DOUBLE_EQ(summary["efficiency"].toObject()["min"].toDouble(), 0.85);
+    EXPECT_EQ(root["runs"].toArray()[1].toObject()["multiCoreScore"].toInt(), 170000);
+}
+
+TEST(RepeatedRuns, NoMultiCoreSummaryWithoutParallelRuns) {
+    ScriptedRuns script({{{1182000, 6500000}, 100000}, {{1182000, 6500000}, 100000}});
+    const Output json = RunScript(script, 2, true);
+    const QJsonObject summary =
+        QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object()["summary"].toObject();
+    EXPECT_FALSE(summary.contains("multiCoreScore"));
+    EXPECT_FALSE(summary.contains("efficiency"));
 }
 
 // What the history keeps of each run: the terminal's JSON for it, after the

@@ -45,7 +45,7 @@ TEST(RunReport, JsonHasNoPreviousRecordWhenNoneWasStored) {
     EXPECT_EQ(out.str(),
               "{\"suite\":\"Systemtest\",\"host\":\"terminal\",\"steps\":[{\"name\":\"fiTE\",\"units\":2345678,\"milliseconds\":2026.666}],"
               "\"score\":8640,\"record\":{\"previous\":null,\"replaced\":true},\"runSeconds\":50.4,"
-              "\"timedSeconds\":2.027}\n");
+              "\"timedSeconds\":2.027,\"cpu\":null}\n");
 }
 
 }  // namespace

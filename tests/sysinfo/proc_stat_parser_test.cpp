@@ -53,5 +53,24 @@ TEST(ParseProcessorIdleTicks, JudgesMalformedTexts) {
     }
 }
 
+TEST(ParseIdleTicksByProcessor, NamesEachProcessorAndSkipsDamagedLines) {
+    const struct {
+        std::string_view text;
+        std::vector<std::pair<int, std::uint64_t>> idle;
+    } cases[] = {
+        {"", {}},
+        {"cpu  1 2 3 4 5\ncpu0 0 0 0 7 1\ncpu1 0 0 0 8\n", {{0, 8}, {1, 8}}},
+        {"cpu3 0 0 0 7 0\ncpu1 0 0 0 8 1", {{3, 7}, {1, 9}}},  // listed order, gaps allowed
+        {"cpu0 1 2 3\ncpu1 0 0 0 5 0\n", {{1, 5}}},             // a damaged line leaves the others
+        {"cpu99999999999 0 0 0 5 0\ncpu2x 0 0 0 5 0\n", {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::pair<int, std::uint64_t>> idle;
+        for (const ProcessorIdle& processor : ParseIdleTicksByProcessor(c.text))
+            idle.emplace_back(processor.number, processor.idleTicks);
+        EXPECT_EQ(idle, c.idle) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace tempest::sysinfo

@@ -76,7 +76,6 @@ TEST(FtpLogin, GreetingsAndLoginRepliesDecideWhatIsSent) {
          "331 Password\r\n", kLogin},
         {"120 then 220", "120 Ready in 1 minute\r\n220 ready\r\n", "331 Password\r\n", kLogin},
         {"no password needed", "220 ready\r\n", "230 Logged in\r\n", {"USER user"}},
-        {"400 is not above 400", "400 odd\r\n", "331 Password\r\n", kLogin},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,6 +99,10 @@ TEST(FtpLogin, RefusalsRaiseTheRefusingReplyAfterTheConnectionFailedEvent) {
     } cases[] = {
         {"greeting above 400", "421 Too many users\r\n", "331 P\r\n", "230 ok\r\n", "221 bye\r\n", "421 Too many users",
          {"QUIT"}},
+        {"greeting of 400", "400 odd\r\n", "331 P\r\n", "230 ok\r\n", "221 bye\r\n", "400 odd", {"QUIT"}},
+        {"greeting without a code", "hello\r\n", "331 P\r\n", "230 ok\r\n", "221 bye\r\n", "hello", {"QUIT"}},
+        {"USER answered without a code", "220 ok\r\n", "hello there\r\n", "230 ok\r\n", "221 bye\r\n", "hello there",
+         {"USER user", "QUIT"}},
         {"USER refused", "220 ok\r\n", "530 Not allowed\r\n", "230 ok\r\n", "221 bye\r\n", "530 Not allowed",
          {"USER user", "QUIT"}},
         {"PASS refused, QUIT fails too", "220 ok\r\n", "331 P\r\n", "530 Login incorrect.\r\n", "500 what\r\n",
@@ -229,6 +232,9 @@ TEST(FtpCommands, TheFailureRuleWithAndWithoutHandlers) {
         {"502 Not implemented\r\n", None, true, true, false},
         {"503 Bad sequence\r\n", Handled, false, false, false},
         {"421 Closing\r\n", None, true, false, false},
+        {"Permission denied\r\n", None, true, false, false},
+        {"25 short code\r\n", Handled, false, false, false},
+        {"2500 long code\r\n", Unhandled, true, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);
@@ -595,15 +601,19 @@ TEST(FtpTransfers, ActiveAcceptEndsWithAnEarlyReplyOrTheTimeOut) {
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
         s.Close();
     }
-    {
+    // Silent after 150, or a positive final reply: no data connection ever
+    // comes, and the time-out ends the wait with a failure.
+    for (const char* final : {"", "226 Transfer complete.\r\n"}) {
+        SCOPED_TRACE(final);
         Session s;
-        FtpReply silent{"150 go\r\n"};
+        FtpReply silent{"150 go\r\n", "", final};
         silent.connect = false;
         s.server.Transfer("RETR", silent);
         s.Open();
         s.ftp.TimeOut = 300;
         EXPECT_EQ(MessageOf<ESockError>([&] { s.ftp.Download("f", s.folder.File("f")); }), "Annahme abgebrochen");
         EXPECT_TRUE(s.ftp.TimedOut);
+        EXPECT_TRUE(s.successes.empty());
         s.Close();
     }
 }
@@ -643,4 +653,70 @@ TEST(FtpTransfers, DownloadNamesTheLocalFileAfterTheRemoteNamesLastPart) {
         EXPECT_EQ(MessageOf<FTPException>([&] { s.ftp.Download(bad, ""); }), "Invalid local file name") << bad;
     const Commands sent = s.Close();
     EXPECT_FALSE(Contains(sent, "RETR .."));
+}
+
+TEST(FtpTransfers, AFinalReplyBeforeTheDataNeverEndsTheTransfer) {
+    using FinalAt = FtpReply::FinalAt;
+    const std::string data = "a.txt\r\nb.txt\r\nlast.txt";
+    const struct {
+        const char* name;
+        FinalAt finalAt;
+        bool passive;
+    } cases[] = {
+        {"226 before the connection, active", FinalAt::BeforeConnect, false},
+        {"226 before the close, active", FinalAt::BeforeClose, false},
+        {"226 before the close, passive", FinalAt::BeforeClose, true},
+        {"226 after the close, active", FinalAt::AfterClose, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session s;
+        for (const char* verb : {"RETR", "LIST", "NLST"}) {
+            FtpReply reply{"150 go\r\n", data, "226 Transfer complete.\r\n"};
+            reply.finalAt = c.finalAt;
+            s.server.Transfer(verb, reply);
+        }
+        s.server.Reply("SYST", "215 UNIX Type: L8\r\n");
+        s.server.Reply("NOOP", "200 still in step\r\n");
+        s.ftp.Passive = c.passive;
+        s.Open();
+        const std::string local = s.folder.File("f");
+        s.ftp.Download("f", local);
+        EXPECT_EQ(TempFolder::Read(local), data);
+        s.ftp.List();
+        s.ftp.Nlist();
+        // The last line lacks its line end and still counts, in both listings.
+        const std::vector<std::string> listing{"a.txt", "b.txt", "last.txt"};
+        EXPECT_EQ(s.items, Concat(listing, listing));
+        EXPECT_EQ(s.successes, (std::vector<TCmdType>{cmdDownload, cmdList, cmdNList}));
+        s.ftp.DoCommand("NOOP");
+        EXPECT_EQ(s.ftp.TransactionReply, "200 still in step\r\n");
+        s.Close();
+    }
+}
+
+TEST(FtpListing, ListingsBeyondMaxListingBytesAreDroppedAndFail) {
+    const struct {
+        const char* name;
+        std::string data;
+    } cases[] = {
+        {"long lines", std::string(3000, 'n') + "\r\n"},
+        {"empty lines, which cost memory too", std::string(20, '\n')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session s;
+        std::string flood;
+        while (flood.size() < 400000) flood += c.data;
+        s.server.Transfer("LIST", {"150 go\r\n", flood, "226 ok\r\n"});
+        s.server.Transfer("NLST", {"150 go\r\n", flood, "226 ok\r\n"});
+        s.ftp.MaxListingBytes = 2000;
+        s.ftp.Passive = true;
+        s.Open();
+        EXPECT_EQ(MessageOf<FTPException>([&] { s.ftp.List(); }), "Verzeichnisliste zu groß");
+        EXPECT_EQ(MessageOf<FTPException>([&] { s.ftp.Nlist(); }), "Verzeichnisliste zu groß");
+        EXPECT_LE(s.items.size(), 2 * 40u);  // both listings
+        EXPECT_TRUE(s.successes.empty());
+        s.Close();
+    }
 }

@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         const std::string port = StateFile("port");
         ASSERT_FALSE(port.empty()) << "the FTP server fixture did not run";
-        ftp.Host = "localhost";  // looked up as IPv4
+        ftp.Host = "127.0.0.1";
         ftp.Port = std::stoi(port);
         ftp.UserID = StateFile("user");
         ftp.Password = StateFile("password");

@@ -30,6 +30,9 @@ struct FtpReply {
     bool connect = true;                  // false: no data connection; Final follows First
     int pauseMs = 0;                      // between the data's bytes, sent in ten pieces
     bool strangerFirst = false;           // active mode: 127.0.0.2 connects to the port first
+    // When Final goes out: after the data connection closed, before it is
+    // made, or after the data but before the close.
+    enum class FinalAt { AfterClose, BeforeConnect, BeforeClose } finalAt = FinalAt::AfterClose;
     std::string failedWrite = "426 Failure writing network stream.\r\n";  // when the client drops the data
 };
 
@@ -154,10 +157,8 @@ private:
 
     void RunTransfer(PeerConnection& control, const FtpReply& reply) {
         control.Send(reply.first);
-        if (!reply.connect) {
-            control.Send(reply.final);
-            return;
-        }
+        if (!reply.connect || reply.finalAt == FtpReply::FinalAt::BeforeConnect) control.Send(reply.final);
+        if (!reply.connect) return;
         if (reply.strangerFirst) {
             // Another address of the loopback network, as a host other than the server.
             PeerConnection stranger(ConnectFrom("127.0.0.2", activePort_));
@@ -176,8 +177,9 @@ private:
             std::lock_guard<std::mutex> lock(mutex_);
             uploaded_ += got;
         }
+        if (reply.finalAt == FtpReply::FinalAt::BeforeClose) control.Send(reply.final);
         data.Close();
-        control.Send(written ? reply.final : reply.failedWrite);
+        if (reply.finalAt == FtpReply::FinalAt::AfterClose) control.Send(written ? reply.final : reply.failedWrite);
     }
 
     std::map<std::string, FtpReply> replies_;

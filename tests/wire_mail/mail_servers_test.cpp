@@ -194,7 +194,8 @@ TEST_F(MailServers, Pop3PlainBase64AndHeaderOnlyMessages) {
     pop3.Connect();
     pop3.GetMailMessage(1);
     EXPECT_EQ(pop3.MailMessage.RawBody.Count(), 3);
-    EXPECT_EQ(pop3.MailMessage.Body[1], "..dot-stuffed line") << "kept as received";
+    EXPECT_EQ(pop3.MailMessage.RawBody[1], "..dot-stuffed line") << "kept as received";
+    EXPECT_EQ(pop3.MailMessage.Body[1], ".dot-stuffed line") << "as written";
     EXPECT_EQ(pop3.Extract("Message-ID"), "<plain1@example.com>");
     pop3.Parse = true;
     pop3.GetMailMessage(3);

@@ -188,16 +188,18 @@ TEST(Pop3Retrieve, HeaderOnlyMessageEndsAtTheDot) {
     s.pop3.RequestCloseSocket();
 }
 
-TEST(Pop3Retrieve, PlainBodyKeepsDotStuffingAndDeleteOnRead) {
-    Pop3Session s(AfterLogin({"+OK\r\nSubject: s\r\n\r\nfirst\r\n..dotted\r\n.\r\n", "+OK deleted\r\n"}));
-    s.pop3.DeleteOnRead = true;
-    s.pop3.Connect();
-    s.pop3.GetMailMessage(2);
-    ASSERT_EQ(s.pop3.MailMessage.Body.Count(), 2);
-    EXPECT_EQ(s.pop3.MailMessage.Body[1], "..dotted");
-    EXPECT_EQ(s.pop3.MailMessage.RawBody[1], "..dotted");
-    s.pop3.RequestCloseSocket();
-    EXPECT_TRUE(s.server.Received().ends_with("RETR 2\r\nDELE 2\r\n"));
+TEST(Pop3Retrieve, BodyUndoesDotStuffingRawBodyKeepsItAndDeleteOnRead) {
+    for (const bool parse : {false, true}) {
+        Pop3Session s(AfterLogin({"+OK\r\nSubject: s\r\n\r\nfirst\r\n..dotted\r\n...\r\n.\r\n", "+OK deleted\r\n"}));
+        s.pop3.DeleteOnRead = true;
+        s.pop3.Parse = parse;
+        s.pop3.Connect();
+        s.pop3.GetMailMessage(2);
+        EXPECT_EQ(s.pop3.MailMessage.Body.Text(), "first\r\n.dotted\r\n..\r\n") << parse;
+        EXPECT_EQ(s.pop3.MailMessage.RawBody.Text(), "first\r\n..dotted\r\n...\r\n") << parse;
+        s.pop3.RequestCloseSocket();
+        EXPECT_TRUE(s.server.Received().ends_with("RETR 2\r\nDELE 2\r\n"));
+    }
 }
 
 TEST(Pop3Retrieve, Base64BodyIsDecodedIntoAFileAndLoaded) {
@@ -225,6 +227,14 @@ TEST(Pop3Retrieve, FailuresEndTheRetrievalAndKeepTheSessionInStep) {
         {"too large", {"+OK\r\nSubject: big\r\n\r\n" + std::string(500, 'x') + "\r\nmore\r\n.\r\n", "+OK 1 next\r\n"},
          100, "Nachricht zu groß"},
         {"gone inside the body", {"+OK\r\nSubject: s\r\n\r\nline\r\n<close>"}, 1000, "Nicht verbunden"},
+        {"a flood of empty lines costs more than its bytes",
+         {"+OK\r\nSubject: s\r\n\r\n" + [] {
+              std::string lines;
+              for (int i = 0; i < 1000; ++i) lines += "\r\n";
+              return lines;
+          }() + ".\r\n",
+          "+OK 1 next\r\n"},
+         10000, "Nachricht zu groß"},
     };
     for (const auto& c : cases) {
         Pop3Session s(AfterLogin(c.replies));
@@ -259,4 +269,12 @@ TEST(Pop3Paths, AttachFilePathGetsOneSlash) {
     EXPECT_EQ(pop3.AttachFilePath(), "/tmp/mail/");
     pop3.SetAttachFilePath("/tmp/mail/");
     EXPECT_EQ(pop3.AttachFilePath(), "/tmp/mail/");
+}
+
+TEST(Pop3Summary, SizesBeyond2GiBSaturate) {
+    Pop3Session s(AfterLogin({"+OK top\r\nSubject: s\r\n.\r\n", "+OK 1 5000000000\r\n"}));
+    s.pop3.Connect();
+    s.pop3.GetSummary(1);
+    EXPECT_EQ(s.pop3.Summary.Bytes, 2147483647);
+    s.pop3.RequestCloseSocket();
 }

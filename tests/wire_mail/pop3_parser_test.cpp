@@ -98,7 +98,7 @@ TEST(Pop3Parts, TextPartThenFilesWithExtractionLines) {
     EXPECT_EQ(message.Boundary, "sep");
     ASSERT_EQ(message.Body.Count(), 4);
     EXPECT_EQ(message.Body[0], "Hello");
-    EXPECT_EQ(message.Body[1], "..stuffed text stays");
+    EXPECT_EQ(message.Body[1], ".stuffed text stays") << "one dot of the pair goes";
     EXPECT_EQ(message.Body[2], "\r\nDatei \"a.bin\" extrahiert");
     EXPECT_EQ(message.Body[3], "\r\nDatei \"a.bin\" extrahiert") << "a part without a name reuses the last one";
     ASSERT_EQ(store.parts.size(), 2u);

@@ -198,14 +198,45 @@ TEST(StreamServer, BytesBeyondTheAnnouncedSizeAreNotDelivered) {
     EXPECT_EQ(deliveries.list[0].payload, "abcde");
 }
 
-TEST(StreamServer, ACaptureThatFailsIsStillAcknowledgedButNotDelivered) {
+TEST(StreamServer, ACaptureThatFailsIsClosedWithoutAcknowledgement) {
     Deliveries deliveries;
     TCVStrmServ server(nullptr);
     Record(server, deliveries);
     server.TimeOut = 200;  // the client stalls after half its stream
     const int port = StartOnLoopback(server);
     const RawOutcome outcome = SendRaw(port, "0003Bob        10abcde", false);
-    EXPECT_EQ(outcome.answer, kAck);
+    EXPECT_TRUE(outcome.closed);
+    EXPECT_EQ(outcome.answer, "");
     EXPECT_TRUE(PumpUntil([&] { return server.ThreadList->Count() == 0; }));
     EXPECT_EQ(deliveries.Count(), 0u);
+    EXPECT_EQ(server.PendingStreamBytes(), 0);
+}
+
+TEST(StreamServer, StalledStreamsBoundWhatTheWholeServerTakesOn) {
+    Deliveries deliveries;
+    TCVStrmServ server(nullptr);
+    Record(server, deliveries);
+    server.MaxStreamSize = 1000;
+    server.MaxPendingStreamBytes = 1500;
+    const int port = StartOnLoopback(server);
+    // Announces 1000 bytes and stalls after five.
+    const int stalled = ConnectToLoopback(port);
+    const std::string start = "0003Bob      1000abcde";
+    ::send(stalled, start.data(), start.size(), MSG_NOSIGNAL);
+    ASSERT_TRUE(PumpUntil([&] { return server.PendingStreamBytes() == 1000; }));
+
+    const RawOutcome beyond = SendRaw(port, "0003Eve      1000" + std::string(1000, 'e'), false);
+    EXPECT_TRUE(beyond.closed);
+    EXPECT_EQ(beyond.answer, "");
+    const RawOutcome within = SendRaw(port, "0003Amy       400" + std::string(400, 'a'), false);
+    EXPECT_EQ(within.answer, kAck);
+
+    // The stalled client gives up: its share is free again.
+    ::close(stalled);
+    ASSERT_TRUE(PumpUntil([&] { return server.PendingStreamBytes() == 0; }));
+    const RawOutcome after = SendRaw(port, "0003Eve      1000" + std::string(1000, 'e'), false);
+    EXPECT_EQ(after.answer, kAck);
+    ASSERT_TRUE(PumpUntil([&] { return deliveries.Count() == 2; }));
+    EXPECT_EQ(deliveries.list[0].from, "Amy");
+    EXPECT_EQ(deliveries.list[1].from, "Eve");
 }

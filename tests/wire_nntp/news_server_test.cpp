@@ -60,7 +60,7 @@ TEST_F(NewsServer, SeededGroupListAndOverviews) {
 
     news.GetArticleBody(2);
     EXPECT_EQ(news.Body[0], "Seed article 2.");
-    EXPECT_EQ(news.Body[1], "..leading dot line");  // as received
+    EXPECT_EQ(news.Body[1], ".leading dot line");  // as written
     EXPECT_EQ(news.Body[news.Body.Count() - 1], ".");
     news.GetArticleHeader(3);
     EXPECT_EQ(news.Header.GetValue("Message-ID"), "<seed3@example.com>");
@@ -71,44 +71,51 @@ TEST_F(NewsServer, SeededGroupListAndOverviews) {
 TEST_F(NewsServer, PostedAttachmentsComeBackByteIdentical) {
     news.UserId = "newsuser";
     news.Password = "newspass";
-    // 45 * 20 + 14 bytes: the last uuencoded line starts with ".".
-    const std::string first = RandomBytes(45 * 20 + 14, 1);
-    const std::string second = RandomBytes(3000, 2);
-    TempFolder source;
-    TempFolder::Write(source.File("first.bin"), first);
-    TempFolder::Write(source.File("second.bin"), second);
-    const std::string subject = "Attachments " + std::to_string(std::random_device{}());
-    news.PostRecord.SetPrFromAddress("Tester <tester@example.com>");
-    news.PostRecord.SetPrNewsGroups("local.test");
-    news.PostRecord.SetPrSubject(subject);
-    news.PostBody.SetText("Two files follow.\r\n.a line with a dot");
-    news.PostAttachments.Add(source.File("first.bin"));
-    news.PostAttachments.Add(source.File("second.bin"));
-    int posted = 0;
-    news.OnPosted = [&](TComponent*) { ++posted; };
     news.Connect();
-    news.PostArticle();  // answered 480 first: the login happens on the way
-    EXPECT_EQ(posted, 1);
+    // The second size makes an article of well over 1 MiB, which goes in pieces.
+    for (const std::size_t secondSize : {std::size_t{3000}, std::size_t{1} << 20}) {
+        SCOPED_TRACE(secondSize);
+        // 45 * 20 + 14 bytes: the last uuencoded line starts with ".".
+        const std::string first = RandomBytes(45 * 20 + 14, 1);
+        const std::string second = RandomBytes(secondSize, 2);
+        TempFolder source;
+        TempFolder::Write(source.File("first.bin"), first);
+        TempFolder::Write(source.File("second.bin"), second);
+        const std::string subject = "Attachments " + std::to_string(std::random_device{}());
+        news.PostRecord.SetPrFromAddress("Tester <tester@example.com>");
+        news.PostRecord.SetPrNewsGroups("local.test");
+        news.PostRecord.SetPrSubject(subject);
+        news.PostBody.SetText("Two files follow.\r\n.a line with a dot");
+        news.PostAttachments.Clear();
+        news.PostAttachments.Add(source.File("first.bin"));
+        news.PostAttachments.Add(source.File("second.bin"));
+        int posted = 0;
+        news.OnPosted = [&](TComponent*) { ++posted; };
+        news.PostArticle();  // answered 480 first: the login happens on the way
+        EXPECT_EQ(posted, 1);
 
-    news.SetGroup("local.test");
-    int number = 0;
-    news.OnHeaderList = [&](TComponent*) {
-        if (news.Header[1] == "Subject: " + subject) number = std::stoi(news.Header[0].substr(7));
-    };
-    news.GetArticleList(true, 0);
-    ASSERT_NE(number, 0);
-    news.ParseAttachments = true;
-    news.GetArticle(number);
-    ASSERT_EQ(news.Attachments.Count(), 2);
-    EXPECT_EQ(news.Attachments[0], "first.bin");
-    EXPECT_EQ(news.Attachments[1], "second.bin");
-    EXPECT_EQ(TempFolder::Read(folder.File("first.bin")), first);
-    EXPECT_EQ(TempFolder::Read(folder.File("second.bin")), second);
-    // The header's text ends with CR LF before the CR LF CR LF that follows it.
-    EXPECT_EQ(news.Body[0], "");
-    EXPECT_EQ(news.Body[1], "Two files follow.");
-    EXPECT_EQ(news.Body[2], "..a line with a dot");
-    EXPECT_EQ(news.Body[news.Body.Count() - 1], ".");
+        news.SetGroup("local.test");
+        int number = 0;
+        news.OnHeaderList = [&](TComponent*) {
+            if (news.Header[1] == "Subject: " + subject) number = std::stoi(news.Header[0].substr(7));
+        };
+        news.GetArticleList(true, 0);
+        ASSERT_NE(number, 0);
+        news.ParseAttachments = true;
+        news.GetArticle(number);
+        ASSERT_EQ(news.Attachments.Count(), 2);
+        // The second round finds the first round's files and takes new names.
+        EXPECT_TRUE(news.Attachments[0].starts_with("first")) << news.Attachments[0];
+        EXPECT_TRUE(news.Attachments[1].starts_with("second")) << news.Attachments[1];
+        EXPECT_EQ(TempFolder::Read(folder.File(news.Attachments[0])), first);
+        EXPECT_TRUE(TempFolder::Read(folder.File(news.Attachments[1])) == second);
+        // The header's text ends with CR LF before the CR LF CR LF that follows it.
+        EXPECT_EQ(news.Body[0], "");
+        EXPECT_EQ(news.Body[1], "Two files follow.");
+        EXPECT_EQ(news.Body[2], ".a line with a dot");
+        EXPECT_EQ(news.Body[news.Body.Count() - 1], ".");
+        news.ParseAttachments = false;
+    }
 }
 
 TEST_F(NewsServer, WrongCredentialsFailOnce) {

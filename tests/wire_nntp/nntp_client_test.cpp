@@ -292,10 +292,11 @@ TEST(NntpArticles, HeaderBodyAndArticleAsReceived) {
     s.news.OnArticle = [&](TComponent*) { ++articles; };
     s.ConnectInGroup();
     s.news.GetArticleBody(7);
-    EXPECT_EQ(Lines(s.news.Body), (std::vector<std::string>{"..dotted", "plain", "", "."}));
+    // The body is the text as written: one dot of a pair goes.
+    EXPECT_EQ(Lines(s.news.Body), (std::vector<std::string>{".dotted", "plain", "", "."}));
     s.news.GetArticle(8);
     EXPECT_EQ(Lines(s.news.Header), (std::vector<std::string>{"Subject: s", "Lines: 2", "", "ArtId: 8"}));
-    EXPECT_EQ(Lines(s.news.Body), (std::vector<std::string>{"..x", "y", "."}));
+    EXPECT_EQ(Lines(s.news.Body), (std::vector<std::string>{".x", "y", "."}));
     EXPECT_EQ(s.news.BytesTotal, 2);
     EXPECT_EQ(s.news.CurrentArticle, 8);
     s.news.GetArticle(9);  // header lines only
@@ -348,7 +349,7 @@ TEST(NntpArticles, ParsedArticleKeepsTextAndExtractsTheBlocks) {
     EXPECT_EQ(Lines(s.news.Attachments), std::vector<std::string>{"hi.txt"});
     EXPECT_EQ(TempFolder::Read(s.folder.File("hi.txt")), "hi!");
     EXPECT_EQ(Lines(s.news.Body),
-              (std::vector<std::string>{"..text first", "", "Datei \"" + s.folder.Path() + "/hi.txt\" extrahiert",
+              (std::vector<std::string>{".text first", "", "Datei \"" + s.folder.Path() + "/hi.txt\" extrahiert",
                                         "a sixty-one character line with blanks, kept in the body.....",
                                         std::string(61, '-'), "."}));
 }
@@ -374,6 +375,41 @@ TEST(NntpPost, ArticleWithTwoAttachmentsIsDotStuffed) {
               "\r\n\r\nbegin 666 one.bin\r\n..04%!04%!04%!04%!04$\r\n`\r\nend\r\n\r\n\r\n"
               "\r\n\r\nbegin 666 two.txt\r\n#:&DA\r\n`\r\nend\r\n\r\n\r\n"
               ".\r\nQUIT\r\n");
+}
+
+TEST(NntpPost, ArticlesOf64KiBAndMoreGoWholeAndTheSessionStaysInStep) {
+    for (const std::size_t size : {std::size_t{65536}, std::size_t{1} << 20}) {
+        SCOPED_TRACE(size);
+        NewsSession s({"340 send\r\n", "240 posted\r\n", "211 3 1 3 local.test\r\n"});
+        const std::string bytes(size, 'z');
+        TempFolder::Write(s.folder.File("big.bin"), bytes);
+        s.news.PostHeader.SetText("From: a@b\r\nNewsgroups: local.test\r\nSubject: big");
+        s.news.PostBody.SetText(std::string(size, 't'));
+        s.news.PostAttachments.Add(s.folder.File("big.bin"));
+        int posted = 0;
+        s.news.OnPosted = [&](TComponent*) { ++posted; };
+        s.news.Connect();
+        s.news.PostArticle();
+        EXPECT_EQ(posted, 1);
+        s.news.SetGroup("local.test");
+        EXPECT_EQ(s.news.HiArticle, 3);
+        s.news.Disconnect();
+        const std::string received = s.server.Received();
+        EXPECT_NE(received.find("\r\n" + std::string(size, 't') + "\r\n"), std::string::npos);
+        EXPECT_TRUE(received.ends_with("end\r\n\r\n\r\n.\r\nGROUP local.test\r\nQUIT\r\n"));
+    }
+}
+
+TEST(NntpArticles, AFloodOfEmptyLinesCostsMoreThanItsBytes) {
+    std::string flood = "222 7 body\r\n";
+    for (int i = 0; i < 1000; ++i) flood += "\r\n";
+    flood += ".\r\n";
+    NewsSession s(InGroup({flood, "222 8 body\r\nsmall\r\n.\r\n"}));
+    s.news.MaxBodyBytes = 10000;
+    s.ConnectInGroup();
+    EXPECT_EQ(MessageOf([&] { s.news.GetArticleBody(7); }), "Holen der Daten fehlgeschlagen");
+    s.news.GetArticleBody(8);
+    EXPECT_EQ(Lines(s.news.Body), (std::vector<std::string>{"small", "."}));
 }
 
 TEST(NntpPost, EveryFailureIsReportedOnceAndStopsTheArticle) {

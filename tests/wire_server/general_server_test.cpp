@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -153,12 +156,16 @@ TEST(GeneralServer, EachConnectionGetsItsOwnInstanceOnAWorkerThread) {
     };
     const int port = StartOnLoopback(server);
 
-    // One after the other, from two addresses.
-    for (const char* from : {"127.0.0.2", "127.0.0.3"}) {
-        LineClient client(port, from);
-        ASSERT_GE(client.fd, 0);
-        client.Say(std::string("hello from ") + from + "\n");
-        EXPECT_EQ(client.Hear(21), std::string("hello from ") + from + "\n");
+    // One after the other, from two addresses; the first stays open meanwhile,
+    // since an ended thread's identity may be given to the next one.
+    {
+        std::vector<std::unique_ptr<LineClient>> clients;
+        for (const char* from : {"127.0.0.2", "127.0.0.3"}) {
+            clients.push_back(std::make_unique<LineClient>(port, from));
+            ASSERT_GE(clients.back()->fd, 0);
+            clients.back()->Say(std::string("hello from ") + from + "\n");
+            EXPECT_EQ(clients.back()->Hear(21), std::string("hello from ") + from + "\n");
+        }
     }
     ASSERT_TRUE(PumpUntil([&] { return journal.ServedCount() == 2 && server.ThreadList->Count() == 0; }));
 
@@ -398,4 +405,87 @@ TEST(GeneralServer, TimeOutEndsAServeWhoseClientStaysIdle) {
         EXPECT_EQ(journal.served[0].error, c.error);
         EXPECT_EQ(journal.served[0].line, c.say);
     }
+}
+
+TEST(GeneralServer, AWorkerIsJoinedWhenItsConnectionEndsNotAtTheNextAccept) {
+    const Resources before = ResourcesNow();
+    Journal journal;
+    EchoLineServer server(nullptr, &journal);
+    const int port = StartOnLoopback(server);
+    {
+        LineClient client(port);
+        client.Say("once\n");
+        ASSERT_EQ(client.Hear(5), "once\n");
+    }
+    ASSERT_TRUE(PumpUntil([&] { return journal.ServedCount() == 1; }));
+    EXPECT_TRUE(PumpUntil([&] { return ThreadCount() <= before.threads; }, std::chrono::milliseconds(1000)));
+}
+
+TEST(GeneralServer, DestroyingTheOwnerOfAServerWithLiveConnectionsStopsTheServerFirst) {
+    const Resources before = ResourcesNow();
+    Journal journal;
+    auto owner = std::make_unique<TComponent>(nullptr);
+    auto* server = new EchoLineServer(owner.get(), &journal);
+    const int port = StartOnLoopback(*server);
+    std::vector<std::unique_ptr<LineClient>> clients;
+    for (int i = 0; i < 6; ++i) {
+        clients.push_back(std::make_unique<LineClient>(port));
+        clients.back()->Say("x\n");
+        ASSERT_EQ(clients.back()->Hear(2), "x\n");
+    }
+    ASSERT_TRUE(PumpUntil([&] { return journal.serving == 6; }));
+    // Half of them leave on their own while the owner goes: their workers
+    // free instances at the moment the owner's teardown reaches the server.
+    for (int i = 0; i < 3; ++i) clients[i].reset();
+    owner.reset();
+    EXPECT_EQ(journal.serving, 0);
+    EXPECT_EQ(journal.ServedCount(), 6u);
+    for (int i = 3; i < 6; ++i) EXPECT_TRUE(clients[i]->SeesClose());
+    clients.clear();
+    EXPECT_TRUE(ThreadsBackTo(before.threads));
+}
+
+namespace {
+
+// Runs in a child process: with every descriptor number taken, the queued
+// clients cannot be accepted. The server must not spin on them, must say so
+// once, and must take them once descriptors are back.
+int ServeWhileOutOfDescriptors() {
+    Journal journal;
+    EchoLineServer server(nullptr, &journal);
+    int errors = 0;
+    int contacts = 0;
+    server.OnError = [&](TComponent*, std::uint16_t, const std::string&) { ++errors; };
+    server.OnClientContact = [&](TComponent*) { ++contacts; };
+    const int port = StartOnLoopback(server);
+    std::vector<std::unique_ptr<LineClient>> clients;
+    for (int i = 0; i < 3; ++i) clients.push_back(std::make_unique<LineClient>(port));
+    rlimit saved{};
+    getrlimit(RLIMIT_NOFILE, &saved);
+    rlimit lowered = saved;
+    lowered.rlim_cur = static_cast<rlim_t>(::dup(STDERR_FILENO));  // the lowest free number: none is left from here on
+    ::close(static_cast<int>(lowered.rlim_cur));
+    setrlimit(RLIMIT_NOFILE, &lowered);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    PumpUntil([&] { return std::chrono::steady_clock::now() >= end; }, std::chrono::seconds(3));
+    const int contactsWhileShort = contacts;
+    setrlimit(RLIMIT_NOFILE, &saved);
+    for (auto& client : clients) client->Say("back\n");
+    bool served = true;
+    for (auto& client : clients) served = client->Hear(5) == "back\n" && served;
+    std::fprintf(stderr, "errors %d, accept attempts while short %d, served %d\n", errors, contactsWhileShort, served);
+    // A back-off of a few hundred milliseconds allows a handful of attempts in two seconds.
+    return errors == 1 && contactsWhileShort >= 1 && contactsWhileShort <= 20 && served ? 0 : 1;
+}
+
+}  // namespace
+
+TEST(GeneralServer, OutOfDescriptorsTheServerPausesReportsOnceAndRecovers) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The undefined-behaviour checks of that build probe memory through a pipe:
+    // with no descriptor left they report objects they cannot read.
+    GTEST_SKIP() << "needs descriptors for the sanitizer's own checks";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(ServeWhileOutOfDescriptors()), ::testing::ExitedWithCode(0), "");
 }

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -48,6 +49,18 @@ public:
     void Close() {
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
+    }
+    // Closes with a reset instead of an orderly end.
+    void Reset() {
+        if (fd_ < 0) return;
+        const linger abortive{1, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+        Close();
+    }
+    // Sends give up after ms when the client stops reading.
+    void LimitSendWait(int ms) {
+        const timeval limit{ms / 1000, (ms % 1000) * 1000};
+        ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     }
 
 private:

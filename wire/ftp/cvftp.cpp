@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "rtl/application.h"
+#include "socket/reply_deadline.h"
 #include "socket/text_utils.h"
 
 namespace cvwire {
@@ -44,6 +45,7 @@ void TCVFTP::CheckCommandText(const std::string& command) {
 
 std::string TCVFTP::Transaction(const std::string& command) {
     CheckCommandText(command);
+    TReplyDeadline deadline(*this);
     const std::string reply = TRaraduder::Transaction(command);
     ReadExtraLines(reply);
     return reply;
@@ -59,6 +61,7 @@ std::string TCVFTP::CommandCountingBytes(const std::string& command, const std::
     if (!shown.empty()) ReportCommand(shown);
     DropStaleInput();
     CheckCommandText(command);
+    TReplyDeadline deadline(*this);
     const std::string first = TRaraduder::Transaction(command);
     BytesTotal = BytesNamedInReply(first);
     const std::string last = ReadExtraLines(first, [this](const std::string& line) {
@@ -87,6 +90,7 @@ std::string TCVFTP::ReadExtraLines(const std::string& first,
 }
 
 std::string TCVFTP::ReadReply() {
+    TReplyDeadline deadline(*this);
     const std::string reply = ReadLn();
     TransactionReply = reply;
     const int number = LeadingReplyNumber(reply);
@@ -101,7 +105,7 @@ std::string TCVFTP::ReplyMessage(const std::string& reply) {
 }
 
 bool TCVFTP::Fails(const std::string& reply, int low, int high) {
-    if (reply.empty()) return true;
+    if (!HasReplyCode(reply)) return true;
     const int number = LeadingReplyNumber(reply);
     return number >= low && number <= high;
 }
@@ -146,9 +150,13 @@ void TCVFTP::LoginStep(const std::string& command, const std::string& shown) {
 
 void TCVFTP::Login() {
     // A 1xx greeting announces the real one (RFC 959, 120 "ready in nnn minutes").
-    std::string greeting = ReadReply();
-    while (ReplyNumber >= 100 && ReplyNumber <= 199) greeting = ReadReply();
-    if (greeting.empty() || ReplyNumber > 400) {
+    std::string greeting;
+    {
+        TReplyDeadline deadline(*this);
+        greeting = ReadReply();
+        while (ReplyNumber >= 100 && ReplyNumber <= 199) greeting = ReadReply();
+    }
+    if (Fails(greeting, 400, 999)) {
         if (OnConnectionFailed) OnConnectionFailed(this);
         throw FTPException(ReplyMessage(greeting));
     }
@@ -249,7 +257,7 @@ void TCVFTP::Flush() {
     std::string text;
     while (text.empty() && std::chrono::steady_clock::now() < end) {
         text = Read(0);
-        if (text.empty()) ProcessMessages();
+        if (text.empty()) ProcessMessages(end);
     }
     if (!text.empty()) StatusMessage(1, text);
 }

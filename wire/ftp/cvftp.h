@@ -46,6 +46,11 @@ public:
     TUnsupportedEvent OnUnSupportedFunction;
     int Vendor = kVendorAutomatic;
     bool ParseList = false;
+    // What List and Nlist keep of one listing (bytes plus a share per line);
+    // beyond it the rest is dropped and the failure rule runs with
+    // "Verzeichnisliste zu groß".
+    static constexpr std::int64_t kDefaultMaxListingBytes = 64ll * 1024 * 1024;
+    std::int64_t MaxListingBytes = kDefaultMaxListingBytes;
     bool Passive = false;
     TFirewallType FirewallType = FTUser;
     std::string FWUserID;
@@ -132,14 +137,18 @@ private:
     // Creates the data connection and sends PASV or PORT; handled is set
     // when a failing reply was handled by OnFailure.
     void OpenDataConnection(const TransferPlan& plan, bool& handled);
-    // Waits for the server to connect to the PORT listener, up to TimeOut.
-    AcceptOutcome AcceptDataConnection();
+    // Waits for the server to connect to the PORT listener, up to TimeOut;
+    // with replyEndsWait a reply on the control connection ends it first.
+    AcceptOutcome AcceptDataConnection(bool replyEndsWait);
+    // Waits for the data connection after a positive final reply.
+    void AcceptAfterFinalReply();
     // The failure rule for a transfer's reply; Nlist raises at once.
     void FailTransfer(const TransferPlan& plan, const std::string& reply, bool offerUnsupported);
     void KeepDataTimerAlive();
     void FreeDataConnection();
-    void RunListLoop();
-    void RunNlistLoop();
+    // Reads a listing to the close of the data connection; false when it
+    // passed MaxListingBytes and the rest was left unread.
+    bool RunListingLoop(bool parse);
     // After a cancelled or failed transfer: ABOR and the replies it brings
     // (Nlist: Flush), so that no late reply is taken for the next command's.
     void EndInterruptedTransfer(const TransferPlan& plan, bool finalPending);

@@ -1,6 +1,5 @@
 // The FTP component's data connections and transfers.
 #include <chrono>
-#include <thread>
 #include <utility>
 
 #include "ftp/cvftp.h"
@@ -12,7 +11,10 @@ namespace cvwire {
 namespace {
 
 constexpr const char* kTransferBusy = "A transfer is already being processed!";
-constexpr auto kPollSleep = std::chrono::milliseconds(2);
+constexpr const char* kListingTooLarge = "Verzeichnisliste zu groß";
+// What keeping a listing line costs beyond its bytes (items, list entries),
+// so that a flood of empty lines counts too.
+constexpr std::int64_t kListingLineOverhead = 64;
 // How long ABOR's own reply may take when no TimeOut is set.
 constexpr int kAbortReplyWaitMs = 5000;
 
@@ -58,7 +60,8 @@ private:
 };
 
 std::string ListingText(std::string line) {
-    if (line.size() > 2) line.resize(line.size() - (line[line.size() - 2] == '\r' ? 2 : 1));
+    // A last line cut off by the close has no line end to lose.
+    if (line.size() > 2 && line.back() == '\n') line.resize(line.size() - (line[line.size() - 2] == '\r' ? 2 : 1));
     return line;
 }
 
@@ -109,6 +112,7 @@ void TCVFTP::OpenDataConnection(const TransferPlan& plan, bool& handled) {
     handled = false;
     data_ = new TRaraduder(this);
     data_->TimeOut = TimeOut;
+    data_->PartialLastLine = true;
     if (plan.kind == TransferKind::Upload)
         data_->OnPacketSent = [this](TComponent* sender) {
             KeepDataTimerAlive();
@@ -150,14 +154,11 @@ void TCVFTP::OpenDataConnection(const TransferPlan& plan, bool& handled) {
     }
 }
 
-TCVFTP::AcceptOutcome TCVFTP::AcceptDataConnection() {
+TCVFTP::AcceptOutcome TCVFTP::AcceptDataConnection(bool replyEndsWait) {
     const std::uint32_t controlPeer = RemoteAddress.address;
     data_->TimerOn();
     for (;;) {
-        while (!data_->WaitDone && !data_->Canceled && !Canceled && !DataAvailable()) {
-            std::this_thread::sleep_for(kPollSleep);
-            ProcessMessages();
-        }
+        while (!data_->WaitDone && !data_->Canceled && !Canceled && !(replyEndsWait && DataAvailable())) ProcessMessages();
         if (!data_->WaitDone || data_->Canceled || Canceled) break;
         const std::uint16_t accepted = data_->Accept();
         if (data_->RemoteAddress.address == controlPeer) {
@@ -173,32 +174,37 @@ TCVFTP::AcceptOutcome TCVFTP::AcceptDataConnection() {
     }
     data_->TimerOff();
     TimedOut = TimedOut || data_->TimedOut;
-    if (!data_->Canceled && !Canceled && DataAvailable()) return AcceptOutcome::ReplyFirst;
+    if (replyEndsWait && !data_->Canceled && !Canceled && DataAvailable()) return AcceptOutcome::ReplyFirst;
     throw ESockError("Annahme abgebrochen");
 }
 
-void TCVFTP::RunListLoop() {
+void TCVFTP::AcceptAfterFinalReply() {
+    // The final reply overtook the data connection: its data is still to
+    // come, and only a time-out ends the wait for it.
+    const int timeOut = data_->TimeOut;
+    if (timeOut <= 0) data_->TimeOut = kAbortReplyWaitMs;
+    AcceptDataConnection(false);
+    data_->TimeOut = timeOut;
+}
+
+bool TCVFTP::RunListingLoop(bool parse) {
+    std::int64_t kept = 0;
     for (;;) {
         const std::string line = data_->ReadLn();
         if (line.empty()) break;
         data_->BytesRecvd += static_cast<std::int64_t>(line.size());
+        kept += static_cast<std::int64_t>(line.size()) + kListingLineOverhead;
+        // The rest is dropped with the data connection.
+        if (kept > MaxListingBytes) return false;
         const std::string text = ListingText(line);
-        if (ParseList && directoryList_) directoryList_->ParseLine(text);
+        if (parse && ParseList && directoryList_) directoryList_->ParseLine(text);
         if (OnListItem) OnListItem(text);
         if (!data_->DataAvailable()) ProcessMessages();
-        if (!(data_->Connected || !DataAvailable() || data_->DataAvailable())) break;
+        // A final reply may overtake data still in flight: the listing ends
+        // with the data connection, not with the reply.
+        if (!data_->Connected && !data_->DataAvailable()) break;
     }
-}
-
-void TCVFTP::RunNlistLoop() {
-    do {
-        const std::string line = data_->ReadLn();
-        if (!line.empty()) {
-            data_->BytesRecvd += static_cast<std::int64_t>(line.size());
-            if (OnListItem) OnListItem(ListingText(line));
-        }
-        if (!data_->DataAvailable()) ProcessMessages();
-    } while ((data_->Connected && !DataAvailable()) || data_->DataAvailable());
+    return true;
 }
 
 bool TCVFTP::TransferSteps(const TransferPlan& plan, bool& finalPending) {
@@ -229,30 +235,28 @@ bool TCVFTP::TransferSteps(const TransferPlan& plan, bool& finalPending) {
     const bool completed = number >= 200 && number <= 299;
     finalPending = !completed;
 
-    bool moveData = !completed;
+    const bool moveData = !completed;
     if (moveData && !(Passive && !plan.alwaysActive)) {
-        switch (AcceptDataConnection()) {
-        case AcceptOutcome::Accepted: break;
-        case AcceptOutcome::ReplyFirst: {
-            // The server gave up on the connection (425) before it came.
+        if (AcceptDataConnection(true) == AcceptOutcome::ReplyFirst) {
+            // Either the server gave up on the connection (425) before it
+            // came, or its final reply simply came first.
             const std::string ending = ReadReply();
             finalPending = false;
             if (Fails(ending, 400, 599)) {
                 FailTransfer(plan, ending, false);
                 return false;
             }
-            moveData = false;
-            break;
-        }
+            AcceptAfterFinalReply();
         }
     }
 
     if (OnTransactionStart) OnTransactionStart(this);
+    bool listingWhole = true;
     if (moveData && !Canceled && !TimedOut) {
         dataTimerStart_ = std::chrono::steady_clock::now();
         switch (plan.kind) {
-        case TransferKind::List: RunListLoop(); break;
-        case TransferKind::Nlist: RunNlistLoop(); break;
+        case TransferKind::List:
+        case TransferKind::Nlist: listingWhole = RunListingLoop(plan.kind == TransferKind::List); break;
         case TransferKind::Download:
         case TransferKind::Upload:
             if (TimeOut > 0) data_->TimerOn();
@@ -273,12 +277,17 @@ bool TCVFTP::TransferSteps(const TransferPlan& plan, bool& finalPending) {
     if (finalPending && !Canceled && !TimedOut) {
         const std::string ending = ReadReply();
         finalPending = false;
-        if (Fails(ending, 400, 599)) {
+        // A listing cut off here fails for that, whatever the server says to the cut.
+        if (listingWhole && Fails(ending, 400, 599)) {
             FailTransfer(plan, ending, false);
             ranToEnd = false;
         }
     }
     if (plan.secondStop && OnTransactionStop) OnTransactionStop(this);
+    if (ranToEnd && !listingWhole) {
+        FailTransfer(plan, kListingTooLarge, false);
+        return false;
+    }
     return ranToEnd;
 }
 
@@ -302,10 +311,7 @@ void TCVFTP::EndInterruptedTransfer(const TransferPlan& plan, bool finalPending)
         // command does not take ABOR's reply for its own.
         const auto end = std::chrono::steady_clock::now() +
                          std::chrono::milliseconds(TimeOut > 0 ? TimeOut : kAbortReplyWaitMs);
-        while (!DataAvailable() && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(kPollSleep);
-            ProcessMessages();
-        }
+        while (!DataAvailable() && std::chrono::steady_clock::now() < end) ProcessMessages(end);
         if (DataAvailable()) ReadReply();
     } catch (...) {
         // The transfer's own outcome is what the caller must see.

@@ -31,6 +31,11 @@ int LeadingReplyNumber(std::string_view line) {
     return number <= kMaxReplyCode ? static_cast<int>(number) : 0;
 }
 
+bool HasReplyCode(std::string_view line) {
+    if (!StartsWithCode(line)) return false;
+    return line.size() == 3 || line[3] == ' ' || line[3] == '-' || line[3] == '\r' || line[3] == '\n';
+}
+
 bool OpensMultiLineReply(std::string_view first) { return StartsWithCode(first) && first.size() > 3 && first[3] == '-'; }
 
 bool ClosesMultiLineReply(std::string_view first, std::string_view line) {

@@ -35,6 +35,10 @@ inline constexpr int kMaxReplyLines = 10000;
 // with anything else or the number is too large for a reply code.
 CVWIRE_API int LeadingReplyNumber(std::string_view line);
 
+// The line starts with a three-digit code followed by a blank, "-" or its
+// end; a reply without one is a failure whatever it says.
+CVWIRE_API bool HasReplyCode(std::string_view line);
+
 // A multi-line reply opens with "ddd-" and ends at the first line that starts
 // with the same "ddd" and a blank (RFC 959, 4.2). Lines between may hold anything.
 CVWIRE_API bool OpensMultiLineReply(std::string_view first);

@@ -2,6 +2,7 @@
 
 #include "mail/busy_scope.h"
 #include "mail/mail_reply.h"
+#include "mail/multi_line_answer.h"
 #include "rtl/exception.h"
 
 namespace cvwire {
@@ -47,6 +48,11 @@ std::string ReadAnswerLine(TRaraduder& client) {
     std::string line = client.ReadLn();
     if (line.empty()) throw Exception(kNotConnectedText);
     return line;
+}
+
+void ReadMultiLineAnswer(TRaraduder& client, const std::function<void(const std::string& raw)>& eachLine) {
+    ReadMultiLineAnswer([&client] { return ReadAnswerLine(client); }, eachLine,
+                        [&client] { client.TRaraduder::Disconnect(); });
 }
 
 }  // namespace cvwire

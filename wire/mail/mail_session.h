@@ -26,4 +26,8 @@ std::optional<std::string> EndMailSession(TRaraduder& client,
 // when the server went away, so an answer cut short never passes as complete.
 std::string ReadAnswerLine(TRaraduder& client);
 
+// ReadMultiLineAnswer on the client's lines (ReadAnswerLine); an answer that
+// goes on too long after a failure closes the connection.
+void ReadMultiLineAnswer(TRaraduder& client, const std::function<void(const std::string& raw)>& eachLine);
+
 }  // namespace cvwire

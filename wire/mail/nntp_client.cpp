@@ -6,6 +6,7 @@
 #include "mail/mail_header_values.h"
 #include "mail/mail_reply.h"
 #include "mail/mail_session.h"
+#include "mail/multi_line_answer.h"
 #include "mail/nntp_overview.h"
 #include "mail/pop3_mime_parser.h"
 #include "rtl/convert.h"
@@ -31,6 +32,13 @@ constexpr int kMaxReselections = 3;
 bool StartsWithDigit(const std::string& reply) { return !reply.empty() && reply[0] >= '0' && reply[0] <= '9'; }
 
 bool IsContinueReply(int number) { return (number >= 301 && number <= 399) || number == 480; }
+
+// The text lines as written: one "." of each leading ".." pair goes; the
+// closing "." entry stays.
+void UndoDotStuffing(TStringList& body) {
+    for (int i = 0; i + 1 < body.Count(); ++i)
+        if (body[i].starts_with("..")) body.SetStrings(i, std::string(DotUnstuffLine(body[i])));
+}
 
 }  // namespace
 
@@ -191,7 +199,7 @@ bool TCVNNTP::ReadTillDot(TStringList& list, const std::string& command) {
         const std::string raw = ReadCountedLine();
         const std::string line = WithoutLineEnd(raw);
         if (line == ".") break;
-        bytes += static_cast<std::int64_t>(raw.size());
+        bytes += static_cast<std::int64_t>(raw.size()) + kKeptLineOverhead;
         if (bytes > cap) continue;
         list.Add(line);
         if (groups && OnGroupListUpdate)
@@ -257,6 +265,7 @@ void TCVNNTP::GetArticleBody(int number) {
     TBusyScope busy(busy_);
     CertifyConnect();
     if (!ReadTillDot(Body, "BODY " + std::to_string(number))) throw NNTPError(kFetchFailed);
+    UndoDotStuffing(Body);
     CurrentArticle = number;
     if (OnBody) OnBody(this);
 }
@@ -274,7 +283,7 @@ void TCVNNTP::ReadTillBlankLine(int number) {
     for (;;) {
         const std::string raw = ReadCountedLine();
         const std::string line = WithoutLineEnd(raw);
-        bytes += static_cast<std::int64_t>(raw.size());
+        bytes += static_cast<std::int64_t>(raw.size()) + kKeptLineOverhead;
         if (bytes > MaxHeaderBytes && line != ".") continue;
         if (bytes > MaxHeaderBytes) {
             Header.Clear();
@@ -298,7 +307,9 @@ void TCVNNTP::GetArticle(int number) {
     } else if (!ReadTillDot(Body, "")) {
         throw NNTPError(kFetchFailed);
     }
+    // The extraction undoes the stuffing of what it decodes itself.
     if (ParseAttachments) ExtractAttachments();
+    UndoDotStuffing(Body);
     Header.SetValue("ArtId", std::to_string(number));
     CurrentArticle = number;
     if (OnArticle) OnArticle(this);
@@ -359,7 +370,10 @@ void TCVNNTP::Post() {
     const std::string article = ComposeArticle();
     // Anything but 340 means the article must not follow: its lines would run as commands.
     if (RequireReplyNumber(Transaction("POST")) != 340) throw NNTPError(kWriteFailed);
-    Write(article);
+    // Streamed, as an article of any size must be: a single Write takes less than 64 KiB.
+    TMemoryStream data;
+    data.WriteBuffer(article.data(), article.size());
+    SendStream(data);
     if (RequireReplyNumber(TRaraduder::Transaction(".")) > 299) throw NNTPError(kWriteFailed);
 }
 

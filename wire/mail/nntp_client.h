@@ -48,8 +48,9 @@ public:
     bool ParseAttachments = false;
     // Sends MODE READER after the login, for servers that start in transit mode.
     bool ModeReader = false;
-    // Bytes of a list beyond which the rest is read and dropped, raising
-    // "Holen der Daten fehlgeschlagen".
+    // Bytes of a list (each line counted with 64 more, for what keeping it
+    // costs) beyond which the rest is read and dropped, raising "Holen der
+    // Daten fehlgeschlagen".
     std::int64_t MaxGroupListBytes = kDefaultMaxListBytes;
     std::int64_t MaxOverviewBytes = kDefaultMaxListBytes;
     std::int64_t MaxHeaderBytes = kDefaultMaxHeaderBytes;
@@ -85,6 +86,8 @@ public:
     TNotifyEvent OnAbort;
 
     TExStringList Header;
+    // The text as written (a leading ".." sent for "." is one dot again),
+    // ending with the "." entry.
     TExStringList Body;
     TStringList Attachments;
     TStringList GroupList;

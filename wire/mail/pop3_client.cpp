@@ -8,6 +8,8 @@
 #include "mail/mail_header_values.h"
 #include "mail/mail_reply.h"
 #include "mail/mail_session.h"
+#include "mail/multi_line_answer.h"
+#include "mail/pop3_sizes.h"
 #include "rtl/convert.h"
 #include "rtl/exception.h"
 #include "rtl/stream.h"
@@ -128,8 +130,7 @@ void TCVPOP3::GetSummary(int number) {
     Summary.Subject.clear();
     Summary.From.clear();
     Summary.MessageId.clear();
-    for (;;) {
-        const std::string raw = ReadAnswerLine(*this);
+    ReadMultiLineAnswer(*this, [this](const std::string& raw) {
         const std::string line = WithoutLineEnd(raw);
         if (line.starts_with("Subject:"))
             Summary.Subject = line.substr(8);
@@ -137,19 +138,19 @@ void TCVPOP3::GetSummary(int number) {
             Summary.From = line.substr(5);
         else if (line.starts_with("Message-ID:"))
             Summary.MessageId = line.substr(std::min<std::size_t>(12, line.size()), kMaxMessageIdChars);
-        if (Summary.Header.Count() < TMimeMessageParser::kMaxHeaderLines || line == ".") Summary.Header.Add(line);
-        if (line == ".") break;
-    }
+        if (Summary.Header.Count() < TMimeMessageParser::kMaxHeaderLines) Summary.Header.Add(line);
+    });
+    Summary.Header.Add(".");
     const std::string reply = Transaction("LIST " + std::to_string(number));
     if (reply.empty()) throw Exception(kNotConnectedText);
-    Summary.Bytes = StrToInt(TrimBlanks(NthWord(WithoutLineEnd(reply), ' ', 3)));
+    Summary.Bytes = SaturatedSize(TrimBlanks(NthWord(WithoutLineEnd(reply), ' ', 3)));
     StatusMessage(8, "Zusammenfassung erhalten");
 }
 
 bool TCVPOP3::ReadHeaderFromConnection(std::int64_t& bytes) {
     for (;;) {
         const std::string raw = ReadAnswerLine(*this);
-        bytes += static_cast<std::int64_t>(raw.size());
+        bytes += static_cast<std::int64_t>(raw.size()) + kKeptLineOverhead;
         const std::string line = WithoutLineEnd(raw);
         // A message of header lines only ends without the empty line.
         if (line == ".") return false;
@@ -164,7 +165,7 @@ void TCVPOP3::ReadBodyFromConnection(std::int64_t& bytes) {
     for (;;) {
         const std::string raw = ReadAnswerLine(*this);
         if (IsTerminatorLine(raw)) break;
-        bytes += static_cast<std::int64_t>(raw.size());
+        bytes += static_cast<std::int64_t>(raw.size()) + kKeptLineOverhead;
         if (bytes <= MaxMessageSize) MailMessage.RawBody.Add(WithoutLineEnd(raw));
     }
 }
@@ -191,7 +192,9 @@ void TCVPOP3::ParseMessage() {
     if (ContainsText(m.ContentType, "multipart") && !m.Boundary.empty()) {
         ReadMailParts();
     } else if (!Parse) {
-        m.Body.Assign(m.RawBody);
+        // RawBody stays as the server sent it; Body is the text.
+        m.Body.Clear();
+        for (int i = 0; i < m.RawBody.Count(); ++i) m.Body.Add(std::string(DotUnstuffLine(m.RawBody[i])));
     } else if (ContainsText(parser_.TransferEncoding(), "BASE64")) {
         parser_.SetPartState(TMimeMessageParser::kAttachmentParts);
         ReadBody();
@@ -233,14 +236,10 @@ void TCVPOP3::List() {
     TBusyScope busy(busy_);
     CertifyConnect();
     RequirePositiveReply(Transaction("LIST "));
-    for (;;) {
-        const std::string raw = ReadAnswerLine(*this);
-        const std::string line = WithoutLineEnd(raw);
-        if (line == ".") break;
-        const int msg = StrToInt(NthWord(line, ' ', 1));
-        const int size = StrToInt(NthWord(line, ' ', 2));
-        if (OnList) OnList(msg, size);
-    }
+    ReadMultiLineAnswer(*this, [this](const std::string& raw) {
+        const TPop3ListLine entry = ParsePop3ListLine(raw);
+        if (OnList) OnList(entry.Msg, entry.Size);
+    });
 }
 
 void TCVPOP3::DeleteMailMessage(int number) {

@@ -31,8 +31,9 @@ public:
     std::string Password;
     bool Parse = false;
     bool DeleteOnRead = false;
-    // Bytes of a retrieved message beyond which it is read to its end and
-    // dropped, raising "Nachricht zu groß".
+    // Bytes of a retrieved message, each line counted with 64 more for what
+    // keeping it costs, beyond which it is read to its end and dropped,
+    // raising "Nachricht zu groß".
     std::int64_t MaxMessageSize = kDefaultMaxMessageSize;
     // Fires once, after a successful Connect (the socket base's OnConnect stays unset).
     TNotifyEvent OnConnect;
@@ -68,11 +69,13 @@ public:
     // "Nicht verbunden", EConvertError for a LIST answer without a size.
     void GetSummary(int number);
     // RETR n into MailMessage, parsed; files written into AttachFilePath.
+    // RawBody keeps the lines as sent; Body has the doubled leading dots undone.
     // Raises Exception with a refusing reply, "Nicht verbunden", "Nachricht zu
     // groß", and file errors.
     void GetMailMessage(int number);
-    // Calls OnList for each line of the LIST answer. Raises Exception with a
-    // refusing reply, EConvertError for a line that is not two numbers.
+    // Calls OnList for each line of the LIST answer; sizes beyond an int
+    // saturate. Raises Exception with a refusing reply, EConvertError for a
+    // line that is not two numbers, after the answer was read to its end.
     void List();
     // Raises Exception with the reply when it starts with "-ERR".
     void DeleteMailMessage(int number);

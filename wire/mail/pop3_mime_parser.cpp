@@ -112,7 +112,7 @@ bool TMimeMessageParser::ReadBody() {
         if (toFile)
             text.append(DotUnstuffLine(line)).append("\r\n");
         else
-            message_.Body.Add(line);
+            message_.Body.Add(std::string(DotUnstuffLine(line)));
         ++LinesCopied;
         if (OnLineCopied) OnLineCopied();
     }

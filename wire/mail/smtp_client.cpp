@@ -10,6 +10,7 @@
 #include "mail/mail_session.h"
 #include "mail/buffer_stream.h"
 #include "rtl/exception.h"
+#include "socket/reply_deadline.h"
 
 namespace cvwire {
 namespace {
@@ -32,6 +33,7 @@ TCVSMTP::TCVSMTP(TComponent* owner) : TRaraduder(owner) {
 TCVSMTP::~TCVSMTP() = default;
 
 void TCVSMTP::ReadExtraLines(std::string& line) {
+    TReplyDeadline deadline(*this);
     while (!line.empty() && (line[0] == ' ' || (line.size() >= 4 && line[3] == '-'))) line = ReadLn();
 }
 
@@ -40,8 +42,12 @@ void TCVSMTP::Connect() {
     OpenMailSession(
         *this, busy_,
         [this] {
-            std::string greeting = ReadLn();
-            ReadExtraLines(greeting);
+            std::string greeting;
+            {
+                TReplyDeadline deadline(*this);
+                greeting = ReadLn();
+                ReadExtraLines(greeting);
+            }
             if (RequireReplyNumber(greeting) >= 400) throw Exception(WithoutLineEnd(greeting));
             for (bool retried = false;; retried = true) {
                 std::string reply = Transaction("HELO " + UserID);

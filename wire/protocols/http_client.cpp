@@ -9,6 +9,7 @@
 #include "rtl/compare_text.h"
 #include "rtl/range_error.h"
 #include "rtl/stream.h"
+#include "socket/reply_deadline.h"
 #include "socket/url_encoder.h"
 
 namespace cvwire {
@@ -16,6 +17,8 @@ namespace {
 
 // What SendBuffer takes in one call: its length is 16 bits, 0 meaning "up to the NUL".
 constexpr std::size_t kSendPiece = 65535;
+// The capture operations count in int.
+constexpr std::int64_t kMaxCaptureLimit = std::numeric_limits<int>::max();
 
 bool FollowsLocation(int code) { return (code >= 300 && code <= 303) || code == 307 || code == 308; }
 
@@ -40,6 +43,8 @@ void TCVHTTP::HTTPConnect() {
         if (requests == 0) {
             askedHost = Host;
             askedPort = Port;
+            // The cookie set by hand belongs to the server asked first.
+            cookieHost_.emplace(Host, Port);
         } else if (!SameText(Host, askedHost) || Port != askedPort) {
             // The credentials were meant for the server that was asked.
             sendCredentials_ = false;
@@ -48,7 +53,10 @@ void TCVHTTP::HTTPConnect() {
         if (OnAboutToSend) OnAboutToSend(this);
         const bool follow = ExchangeOnce();
         if (ReplyNumber >= 300 && ReplyNumber <= 398) {
-            if (!ReplyCookie.empty()) HeaderInfo.Cookie = CookieNameValue(ReplyCookie);
+            if (!ReplyCookie.empty()) {
+                HeaderInfo.Cookie = CookieNameValue(ReplyCookie);
+                cookieHost_.emplace(Host, Port);
+            }
             bool handled = false;
             if (OnRedirect) OnRedirect(handled);
             if (handled) return;
@@ -69,10 +77,10 @@ bool TCVHTTP::ExchangeOnce() {
         RemoveHeader();
         if (!hasStatusLine_) throw Exception("Keine Antwort vom Server");
         ReceiveBody();
-        if (ReplyNumber < 299) {
+        if (IsSuccessCode(ReplyNumber)) {
             if (OnSuccess) OnSuccess(this, Command);
             StatusMessage(2, "Transaktion erfolgreich");
-        } else if (ReplyNumber >= 400) {
+        } else if (ReplyNumber >= 400 || ReplyNumber < 200) {
             if (OnFailure) OnFailure(this, Command);
         } else if (FollowsLocation(ReplyNumber) && !Location.empty()) {
             URL = Location;
@@ -109,6 +117,7 @@ void TCVHTTP::AssembleHTTPHeader() {
     parts.Port = Port;
     parts.Info = HeaderInfo;
     parts.SendCredentials = sendCredentials_;
+    parts.SendCookie = cookieHost_ && SameText(Host, cookieHost_->first) && Port == cookieHost_->second;
     parts.DestinationURI = DestinationURI;
     if (CarriesData(Command)) parts.ContentLength = DataSize();
     AssembleRequestHeader(parts, RequestHeader);
@@ -128,7 +137,9 @@ void TCVHTTP::RemoveHeader() {
     if (OutputFileMode) file = std::make_unique<TFileStream>(Header, fmCreate);
     else Header.clear();
     THttpReplyHeader reply;
+    TReplyDeadline deadline(*this);
     bool ended = false;
+    int interimReplies = 0;
     while (!ended) {
         std::string line;
         try {
@@ -138,6 +149,13 @@ void TCVHTTP::RemoveHeader() {
             throw Exception(kHeaderTooLong);
         }
         ended = reply.TakeLine(line);
+        if (reply.InterimReplies != interimReplies) {
+            // Header holds the final reply only.
+            interimReplies = reply.InterimReplies;
+            if (file) file->SetSize(0);
+            else Header.clear();
+            continue;
+        }
         if (file) file->WriteBuffer(line.data(), line.size());
         else Header += line;
     }
@@ -153,16 +171,32 @@ void TCVHTTP::RemoveHeader() {
 // connection open (a keep-alive proxy) would otherwise hold the call until it
 // gives up. A reply to HEAD has no body whatever its Content-Length says.
 void TCVHTTP::ReceiveBody() {
-    std::optional<std::int64_t> length = Command == CmdType::CmdHEAD ? 0 : contentLength_;
-    if (length && *length > std::numeric_limits<int>::max()) length.reset();
-    if (InputFileMode) {
-        if (!length) return CaptureFile(Body);
+    const std::optional<std::int64_t> length = Command == CmdType::CmdHEAD ? 0 : contentLength_;
+    // A file is bounded by the disk; a string by MaxBodySize.
+    const std::int64_t bound = InputFileMode ? -1 : std::min<std::int64_t>(MaxBodySize, kMaxCaptureLimit - 1);
+    std::int64_t limit = BodyReadLimit(length, bound);
+    if (limit > kMaxCaptureLimit) limit = -1;
+    std::int64_t received = 0;
+    if (InputFileMode && limit < 0) {
+        CaptureFile(Body);
+        TFileStream written(Body, fmOpenRead);
+        received = written.Size();
+    } else if (InputFileMode) {
         TFileStream file(Body, fmCreate);
-        CaptureStream(file, static_cast<int>(*length));
-        if (file.Size() > *length) file.SetSize(*length);
+        CaptureStream(file, static_cast<int>(limit));
+        if (file.Size() > limit) file.SetSize(limit);
+        received = file.Size();
     } else {
-        CaptureString(Body, length ? static_cast<int>(*length) : -1);
-        if (length && static_cast<std::int64_t>(Body.size()) > *length) Body.resize(static_cast<std::size_t>(*length));
+        CaptureString(Body, static_cast<int>(limit));
+        if (limit >= 0 && static_cast<std::int64_t>(Body.size()) > limit) Body.resize(static_cast<std::size_t>(limit));
+        received = static_cast<std::int64_t>(Body.size());
+    }
+    try {
+        CheckBodySize(length, bound, received);
+    } catch (const Exception&) {
+        // What came is not the reply the server announced.
+        if (!InputFileMode) Body.clear();
+        throw;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "protocols/http_request.h"
 #include "rtl/exception.h"
@@ -35,12 +36,16 @@ using TResultEvent = std::function<void(TComponent* sender, CmdType cmd)>;
 // supported", "Ungültiges Zeichen in URL oder Kopfzeile" (CR, LF or NUL in the
 // URL, a HeaderInfo field or DestinationURI), "Keine Antwort vom Server" (closed
 // before a status line), "Antwortkopf zu groß", and "Zu viele Weiterleitungen: "
-// + URL (a call makes at most kMaxRequestsPerCall requests). A reply of 400 or
-// above raises nothing: OnFailure reports it. In OutputFileMode a missing data
+// + URL (a call makes at most kMaxRequestsPerCall requests), "Antwort zu groß"
+// (a body over MaxBodySize, which is dropped) and "Antwort unvollständig" (the
+// server closed before the Content-Length arrived). Interim (1xx) replies are
+// passed over. A final reply of 400 or above, or one without a readable code,
+// raises nothing: OnFailure reports it. In OutputFileMode a missing data
 // file raises EFOpenError. The connection is closed in every case.
 class CVWIRE_API TCVHTTP : public TRaraduder {
 public:
     static constexpr int kMaxRequestsPerCall = 20;
+    static constexpr std::int64_t kDefaultMaxBodySize = 64ll * 1024 * 1024;
 
     explicit TCVHTTP(TComponent* owner);
     ~TCVHTTP() override;
@@ -52,8 +57,10 @@ public:
     bool InputFileMode = false;
     bool OutputFileMode = false;  // data from the file named by the data argument, header to a file
     TNotifyEvent OnAboutToSend;
-    TResultEvent OnSuccess;              // reply code below 299
-    TResultEvent OnFailure;              // reply code 400 or above
+    // Bytes of a body kept in the Body string; a file target is not bounded.
+    std::int64_t MaxBodySize = kDefaultMaxBodySize;
+    TResultEvent OnSuccess;              // reply code 200-298
+    TResultEvent OnFailure;              // reply code 400 or above, or none readable
     THandlerEvent OnRedirect;            // 300-398; Handled stops following
     TNotifyEvent OnAuthenticationNeeded;  // 401, after OnFailure and the disconnect
 
@@ -108,6 +115,8 @@ private:
     bool hasStatusLine_ = false;
     std::optional<std::int64_t> contentLength_;
     bool sendCredentials_ = true;
+    // The server HeaderInfo.Cookie belongs to: the one asked, or the one that set it.
+    std::optional<std::pair<std::string, int>> cookieHost_;
 };
 
 }  // namespace cvwire

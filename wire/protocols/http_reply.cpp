@@ -70,7 +70,17 @@ bool THttpReplyHeader::TakeLine(std::string_view line) {
         ReplyNumber = StatusCode(NthWord(WithoutTerminator(line), ' ', 2));
         return false;
     }
-    if (line.empty() || line == "\n" || line == "\r\n") return true;
+    if (line.empty() || line == "\n" || line == "\r\n") {
+        const bool interim = !line.empty() && ReplyNumber >= 100 && ReplyNumber <= 199;
+        if (!interim) return true;
+        // The final reply is still to come; what the interim one said is void.
+        const std::size_t bytes = bytes_;
+        const int interimReplies = InterimReplies + 1;
+        *this = THttpReplyHeader();
+        bytes_ = bytes;
+        InterimReplies = interimReplies;
+        return false;
+    }
     TakeField(WithoutTerminator(line));
     return false;
 }
@@ -103,6 +113,26 @@ std::size_t ReadReplyHeader(std::string_view text, THttpReplyHeader& header) {
         taken = lineFeed + 1;
         if (header.TakeLine(line)) return taken;
     }
+}
+
+bool IsSuccessCode(int code) { return code >= 200 && code < 299; }
+
+std::int64_t BodyReadLimit(std::optional<std::int64_t> contentLength, std::int64_t bound) {
+    if (contentLength && (bound < 0 || *contentLength <= bound)) return *contentLength;
+    return bound < 0 ? -1 : bound + 1;
+}
+
+void CheckBodySize(std::optional<std::int64_t> contentLength, std::int64_t bound, std::int64_t received) {
+    if (bound >= 0 && received > bound) throw Exception(kBodyTooLarge);
+    if (contentLength && received < *contentLength) throw Exception(kBodyIncomplete);
+}
+
+std::string ReadReplyBody(std::string_view text, THttpReplyHeader& header, std::int64_t bound) {
+    text.remove_prefix(ReadReplyHeader(text, header));
+    const std::int64_t limit = BodyReadLimit(header.ContentLength, bound);
+    if (limit >= 0 && static_cast<std::int64_t>(text.size()) > limit) text = text.substr(0, static_cast<std::size_t>(limit));
+    CheckBodySize(header.ContentLength, bound, static_cast<std::int64_t>(text.size()));
+    return std::string(text);
 }
 
 std::string CookieNameValue(std::string_view setCookie) {

@@ -77,7 +77,7 @@ void AssembleRequestHeader(const THttpRequestParts& parts, TExStringList& header
     header.Add("Accept: image/x-rgb, image/x-xbm, image/gif, */*, application/postscript");
     AddWhenSet(header, "User-Agent", info.LocalProgram);
     AddWhenSet(header, "From", info.LocalMailAddress);
-    AddWhenSet(header, "Cookie", info.Cookie);
+    if (parts.SendCookie) AddWhenSet(header, "Cookie", info.Cookie);
     AddWhenSet(header, "Referer", info.Referer);
     if (parts.SendCredentials && !info.UserId.empty() && !info.Password.empty())
         header.Add("Authorization: " + BasicCredentials(info.UserId, info.Password));

@@ -47,6 +47,7 @@ struct THttpRequestParts {
     bool ViaProxy = false;
     THeaderInfo Info;
     bool SendCredentials = true;  // false once a redirect left the host that was asked
+    bool SendCookie = true;       // false on a server the cookie does not belong to
     std::string DestinationURI;   // Copy, Move: URI-header; Link, UnLink: Link
     std::int64_t ContentLength = 0;
 };

@@ -38,34 +38,41 @@ TCVGeneralServer* TCVStrmServ::NewInstance() {
     return instance;
 }
 
+bool TCVStrmServ::ReserveStreamBytes(std::int64_t size) {
+    std::int64_t pending = pendingStreamBytes_;
+    do {
+        if (pending + size > MaxPendingStreamBytes) return false;
+    } while (!pendingStreamBytes_.compare_exchange_weak(pending, pending + size));
+    return true;
+}
+
 void TCVStrmServ::Serve() {
     std::string from, sizeField;
     if (!delivery::ReadCountedText(*this, from)) return;
     if (!delivery::ReadExactly(*this, kSizeFieldBytes, sizeField)) return;
     const std::int32_t size = StrToInt(sizeField);
     if (size > MaxStreamSize) return;
+    // The bound holds for the whole server, not per connection.
+    auto* listener = ParentServer != nullptr ? static_cast<TCVStrmServ*>(ParentServer) : this;
+    if (size > 0 && !listener->ReserveStreamBytes(size)) return;
     BytesRecvd = 0;
     BytesTotal = size;
     {
+        struct Reservation {
+            TCVStrmServ& server;
+            std::int64_t size;
+            ~Reservation() { server.ReleaseStreamBytes(size); }
+        } reservation{*listener, size > 0 ? size : 0};
         // Grows with what arrives: the announced size never sizes memory.
+        // A failed capture ends the connection without acknowledgement.
         TMemoryStream stream;
-        try {
-            if (size > 0) CaptureStream(stream, size);
-        } catch (...) {
-            try {
-                Write(delivery::kAcknowledgement);
-            } catch (...) {
-                // The capture's failure is the one that ends the connection.
-            }
-            throw;
-        }
+        if (size > 0) CaptureStream(stream, size);
         // The client closed before the whole stream arrived.
         if (stream.Size() < size) return;
         if (stream.Size() > size) stream.SetSize(size);
         Write(delivery::kAcknowledgement);
         stream.SetPosition(0);
-        const auto* listener = static_cast<TCVStrmServ*>(ParentServer);
-        if (listener != nullptr && listener->OnMSG) listener->OnMSG(this, from, stream);
+        if (listener->OnMSG) listener->OnMSG(this, from, stream);
     }
     WaitForClientClose();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -34,29 +35,44 @@ public:
 
 // Receives streams from TCVStrm clients (see TCVGeneralServer for starting it
 // and for the threads). Each connection: name and size are read, the stream
-// captured (OnPacketRecvd after each chunk), the acknowledgement written
-// (also when the capture failed), OnMSG raised when it did not, and the
-// client's close awaited. A connection that ends early, whose length field is
-// not a number, or that announces more than MaxStreamSize bytes gets no
-// acknowledgement and raises nothing; bytes beyond the announced size are
-// not delivered.
+// captured (OnPacketRecvd after each chunk), the acknowledgement written,
+// OnMSG raised, and the client's close awaited. A connection that ends early,
+// whose capture fails (the time-out), whose length field is not a number,
+// that announces more than MaxStreamSize bytes, or whose announcement would
+// take the streams being received at once beyond MaxPendingStreamBytes gets no
+// acknowledgement, so its sender learns that nothing arrived; bytes beyond the
+// announced size are not delivered.
 class CVWIRE_API TCVStrmServ : public TCVGeneralServer {
 public:
     static constexpr std::int32_t kDefaultMaxStreamSize = 256 << 20;
+    static constexpr std::int64_t kDefaultMaxPendingStreamBytes = 1ll << 30;
 
     explicit TCVStrmServ(TComponent* owner);
     ~TCVStrmServ() override;
 
     // The largest stream a client may announce, in bytes.
     std::int32_t MaxStreamSize = kDefaultMaxStreamSize;
+    // The announced sizes of all streams being received at once, on all
+    // connections of this server.
+    std::int64_t MaxPendingStreamBytes = kDefaultMaxPendingStreamBytes;
     // Runs on the connection's worker thread, with the instance as Sender;
     // handlers copy what they need from the stream.
     TStrmEvent OnMSG;
 
     void Serve() override;
 
+    // What the connections of this (listening) server are receiving now.
+    std::int64_t PendingStreamBytes() const { return pendingStreamBytes_; }
+
 protected:
     TCVGeneralServer* NewInstance() override;
+
+private:
+    // Counts size in unless that would pass MaxPendingStreamBytes.
+    bool ReserveStreamBytes(std::int64_t size);
+    void ReleaseStreamBytes(std::int64_t size) { pendingStreamBytes_ -= size; }
+
+    std::atomic<std::int64_t> pendingStreamBytes_{0};
 };
 
 }  // namespace cvwire

@@ -46,8 +46,9 @@ public:
 protected:
     // Sets the destroying state here and in everything owned. The base
     // destructor does it too; a derived destructor calls it first when its own
-    // teardown must already see the flag.
-    void Destroying();
+    // teardown must already see the flag. An override that must stop work on
+    // other threads before its owned components are walked does so first.
+    virtual void Destroying();
 
     // Runs once the stored properties are set; overrides call the base, which
     // leaves the loading state.

@@ -8,14 +8,18 @@
 
 namespace cvwire::detail {
 
-void PumpOnce(int idleMs, int watchingIdleMs) {
+void PumpOnce(int idleMs) {
     const auto queue = CurrentThreadQueue();
-    const int watched = CollectSocketEvents(*queue, 0);
+    queue->RunDueCalls();
     queue->PostDueTimers();
-    if (queue->Empty() && idleMs > 0) {
-        const int bound = watched > 0 ? std::max(idleMs, watchingIdleMs) : idleMs;
+    int waitMs = 0;
+    if (queue->Empty() && idleMs != 0) {
         const int toTimer = queue->MillisecondsToNextTimer();
-        CollectSocketEvents(*queue, toTimer < 0 ? bound : std::min(bound, toTimer));
+        waitMs = toTimer < 0 ? idleMs : (idleMs < 0 ? toTimer : std::min(idleMs, toTimer));
+    }
+    CollectSocketEvents(*queue, waitMs);
+    if (waitMs != 0) {
+        queue->RunDueCalls();
         queue->PostDueTimers();
     }
     for (QueuedMessage& message : queue->TakeAll()) Dispatch(message, *queue);

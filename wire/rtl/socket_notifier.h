@@ -17,21 +17,25 @@ bool IsCurrentSocket(int fd, std::uint64_t generation);
 void NoteConnectStarted(int fd);
 void NoteListening(int fd);
 void ReenableEvents(int fd, long events);
+// An accept failed for want of descriptors: FD_ACCEPT stays off until a socket
+// of the layer closes or a short back-off has passed, so the listener does
+// not spin on a queue it cannot take from.
+void PauseAccepting(int fd);
 int SelectNotifications(int fd, HWND window, std::uint32_t msg, long mask);
 bool IsNonBlocking(int fd);
 // The sockets selected to the window now notify the given thread's queue.
 void MoveSocketsOfWindow(HWND window, const std::shared_ptr<ThreadQueue>& owner);
-// The calling thread found nothing to receive on fd; its next idle wait also
-// ends when data arrives there, even if the socket's window belongs to
-// another thread.
+// The calling thread found nothing to receive on fd; one of its next waits
+// ends when data (or the peer's close) arrives there, even if the socket's
+// window belongs to another thread. Once seen, the watch is dropped.
 void NoteReceiveWouldBlock(int fd);
-// The same for a send that found the socket's send queue full.
+// The same for a send that found the socket's send queue full: there is no
+// write notification, so this is how a sender waits for room.
 void NoteSendWouldBlock(int fd);
 
-// Posts the notifications that are due for the sockets whose window belongs
-// to this queue's thread. Waits up to timeoutMs (0: not at all) for one of
-// them, for the queue's wake descriptor, or (when waiting) for the sockets
-// this thread found empty or full to become ready. Returns how many sockets it watched.
-int CollectSocketEvents(ThreadQueue& queue, int timeoutMs);
+// Waits up to timeoutMs (0: not at all, -1: without limit) on the queue's
+// wait set and posts the notifications its sockets' events make due. Only
+// the sockets of this queue's thread are looked at, and only those with an event.
+void CollectSocketEvents(ThreadQueue& queue, int timeoutMs);
 
 }  // namespace cvwire::detail

@@ -2,6 +2,7 @@
 
 #include <list>
 #include <mutex>
+#include <system_error>
 
 #include "rtl/application.h"
 
@@ -13,10 +14,10 @@ namespace {
 // another thread, since a thread cannot join itself.
 struct Finished {
     std::mutex mutex;
-    std::list<std::thread> threads;
+    std::list<pthread_t> threads;
 
     ~Finished() {
-        for (std::thread& t : threads) t.join();
+        for (pthread_t t : threads) pthread_join(t, nullptr);
     }
 };
 
@@ -30,15 +31,14 @@ Finished& TheFinished() {
 TThread::TThread() { JoinFinished(); }
 
 TThread::~TThread() {
-    if (thread_.joinable()) {
-        if (thread_.get_id() == std::this_thread::get_id()) {
-            Finished& f = TheFinished();
-            std::lock_guard lock(f.mutex);
-            f.threads.push_back(std::move(thread_));
-        } else {
-            terminated_ = true;
-            thread_.join();
-        }
+    if (!joinable_) return;
+    if (OnOwnThread()) {
+        Finished& f = TheFinished();
+        std::lock_guard lock(f.mutex);
+        f.threads.push_back(thread_);
+    } else {
+        terminated_ = true;
+        pthread_join(thread_, nullptr);
     }
 }
 
@@ -46,21 +46,43 @@ void TThread::Start() {
     if (started_) return;
     started_ = true;
     std::lock_guard lock(starting_);
-    thread_ = std::thread(&TThread::Body, this);
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    if (StackSize != 0) pthread_attr_setstacksize(&attributes, StackSize);
+    const int error = pthread_create(&thread_, &attributes, &TThread::Run, this);
+    pthread_attr_destroy(&attributes);
+    if (error != 0) throw std::system_error(error, std::generic_category(), "thread");
+    joinable_ = true;
 }
 
 void TThread::WaitFor() {
-    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+    if (!joinable_ || OnOwnThread()) return;
+    pthread_join(thread_, nullptr);
+    joinable_ = false;
 }
 
+bool TThread::TryWaitFor() {
+    if (!joinable_) return true;
+    if (OnOwnThread() || pthread_tryjoin_np(thread_, nullptr) != 0) return false;
+    joinable_ = false;
+    return true;
+}
+
+bool TThread::OnOwnThread() const { return pthread_equal(thread_, pthread_self()) != 0; }
+
 void TThread::JoinFinished() {
-    std::list<std::thread> done;
+    std::list<pthread_t> done;
     {
         Finished& f = TheFinished();
         std::lock_guard lock(f.mutex);
         done.swap(f.threads);
     }
-    for (std::thread& t : done) t.join();
+    for (pthread_t t : done) pthread_join(t, nullptr);
+}
+
+void* TThread::Run(void* self) {
+    static_cast<TThread*>(self)->Body();
+    return nullptr;
 }
 
 void TThread::Body() {

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <mutex>
-#include <thread>
+#include <pthread.h>
 
 #include "rtl/export.h"
 
@@ -24,8 +25,12 @@ public:
     void Terminate() { terminated_ = true; }
     // Waits until Execute has returned. Not for FreeOnTerminate threads.
     void WaitFor();
+    // Joins the system thread if it has ended; true when nothing is left to join.
+    bool TryWaitFor();
 
     bool FreeOnTerminate = false;
+    // Bytes of stack for the system thread, set before Start; 0 = the system's default.
+    std::size_t StackSize = 0;
 
     // Joins the system threads of self-freed threads that have ended.
     static void JoinFinished();
@@ -35,9 +40,12 @@ protected:
     bool Terminated() const { return terminated_; }
 
 private:
+    static void* Run(void* self);
     void Body();
+    bool OnOwnThread() const;
 
-    std::thread thread_;
+    pthread_t thread_{};
+    bool joinable_ = false;
     // Held by Start until thread_ is stored: a short Execute would otherwise
     // free the object while Start still writes into it.
     std::mutex starting_;

@@ -1,15 +1,32 @@
 #include "rtl/thread_queue.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <system_error>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 namespace cvwire::detail {
 
-ThreadQueue::ThreadQueue() : wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+ThreadQueue::ThreadQueue()
+    : wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), eventSet_(epoll_create1(EPOLL_CLOEXEC)) {
+    if (wakeFd_ < 0 || eventSet_ < 0) {
+        // Without them every wait would return at once: better no pump at all.
+        const int error = errno;
+        if (wakeFd_ >= 0) close(wakeFd_);
+        if (eventSet_ >= 0) close(eventSet_);
+        throw std::system_error(error, std::generic_category(), "thread queue");
+    }
+    epoll_event wake{};
+    wake.events = EPOLLIN;
+    wake.data.u64 = kWakeKey;
+    epoll_ctl(eventSet_, EPOLL_CTL_ADD, wakeFd_, &wake);
+}
 
 ThreadQueue::~ThreadQueue() {
+    if (eventSet_ >= 0) close(eventSet_);
     if (wakeFd_ >= 0) close(wakeFd_);
 }
 
@@ -111,11 +128,35 @@ void ThreadQueue::PostDueTimers() {
     }
 }
 
+void ThreadQueue::CallAt(Clock::time_point due, std::function<void()> call) {
+    {
+        std::lock_guard lock(mutex_);
+        calls_.push_back({due, std::move(call)});
+    }
+    Wake();
+}
+
+void ThreadQueue::RunDueCalls() {
+    std::vector<DeferredCall> due;
+    {
+        const auto now = Clock::now();
+        std::lock_guard lock(mutex_);
+        std::erase_if(calls_, [&](DeferredCall& c) {
+            if (c.due > now) return false;
+            due.push_back(std::move(c));
+            return true;
+        });
+    }
+    // Outside the lock: a call may schedule another.
+    for (DeferredCall& c : due) c.call();
+}
+
 int ThreadQueue::MillisecondsToNextTimer() {
     std::lock_guard lock(mutex_);
-    if (timers_.empty()) return -1;
-    const auto next = std::min_element(timers_.begin(), timers_.end(),
-                                       [](const Timer& a, const Timer& b) { return a.due < b.due; })->due;
+    if (timers_.empty() && calls_.empty()) return -1;
+    auto next = Clock::time_point::max();
+    for (const Timer& t : timers_) next = std::min(next, t.due);
+    for (const DeferredCall& c : calls_) next = std::min(next, c.due);
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count();
     return left < 0 ? 0 : static_cast<int>(left);
 }

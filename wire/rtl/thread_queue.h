@@ -28,11 +28,13 @@ struct QueuedMessage {
 };
 
 // The message queue of one thread, with the window timers of the windows that
-// thread made. Other threads post into it and wake it through an eventfd.
+// thread made and its kernel wait set (epoll): the sockets whose events this
+// thread waits for, and an eventfd through which other threads wake it.
 class ThreadQueue {
 public:
     using Clock = std::chrono::steady_clock;
 
+    // Raises std::system_error when the process is out of descriptors.
     ThreadQueue();
     ~ThreadQueue();
     ThreadQueue(const ThreadQueue&) = delete;
@@ -43,9 +45,10 @@ public:
     std::deque<QueuedMessage> TakeAll();
     bool Empty();
 
-    // The descriptor that becomes readable when another thread posts or
-    // re-arms one of this thread's sockets; ClearWake empties it.
-    int WakeDescriptor() const { return wakeFd_; }
+    // The thread's wait set. The wake descriptor is in it under kWakeKey.
+    int EventSet() const { return eventSet_; }
+    static constexpr std::uint64_t kWakeKey = 0;
+    // Ends the thread's current or next wait; ClearWake takes the wake back.
     void Wake();
     void ClearWake();
 
@@ -60,7 +63,10 @@ public:
     bool TimerAlive(std::uint64_t serial);
     // Posts WM_TIMER for every timer that is due and schedules its next tick.
     void PostDueTimers();
-    // Milliseconds until the next timer is due (0 when one is due), or -1.
+    // Runs call on this queue's thread once due has passed (in a pump step).
+    void CallAt(Clock::time_point due, std::function<void()> call);
+    void RunDueCalls();
+    // Milliseconds until the next timer or call is due (0 when one is due), or -1.
     int MillisecondsToNextTimer();
 
 private:
@@ -72,14 +78,22 @@ private:
         std::uint64_t serial;
     };
 
+    struct DeferredCall {
+        Clock::time_point due;
+        std::function<void()> call;
+    };
+
     std::mutex mutex_;
     std::deque<QueuedMessage> messages_;
     std::vector<Timer> timers_;
+    std::vector<DeferredCall> calls_;
     std::uint64_t nextSerial_ = 1;
     int wakeFd_;
+    int eventSet_;
 };
 
-// The calling thread's queue, made on first use and kept until the thread ends.
+// The calling thread's queue, made on first use and kept until the thread
+// ends; raises as the constructor does while it cannot be made.
 std::shared_ptr<ThreadQueue> CurrentThreadQueue();
 
 }  // namespace cvwire::detail

@@ -51,6 +51,10 @@ SockAddrIn FromPosix(const sockaddr_in& a) {
     return SockAddrIn{kInternetFamily, a.sin_port, a.sin_addr.s_addr};
 }
 
+bool IsDescriptorShortage(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
+}
+
 std::uint16_t MaxSockets() {
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur > 0xFFFF) return 0xFFFF;
@@ -128,8 +132,15 @@ SOCKET Accept(SOCKET s, SockAddrIn* peer) {
     socklen_t length = sizeof a;
     const int flags = SOCK_CLOEXEC | (detail::IsNonBlocking(s) ? SOCK_NONBLOCK : 0);
     const int fd = accept4(s, reinterpret_cast<sockaddr*>(&a), &length, flags);
-    detail::ReenableEvents(s, FD_ACCEPT);
+    const int savedErrno = errno;
+    // Re-armed at once, a listener short of descriptors would be told again
+    // and again of the connection it cannot take.
+    if (fd < 0 && IsDescriptorShortage(savedErrno))
+        detail::PauseAccepting(s);
+    else
+        detail::ReenableEvents(s, FD_ACCEPT);
     if (fd < 0) {
+        errno = savedErrno;
         FailFromErrno();
         return INVALID_SOCKET;
     }

@@ -107,7 +107,9 @@ CVWIRE_API std::uint16_t Ntohs(std::uint16_t value);
 // Posts msg to the window when an event of the mask occurs, with the socket as
 // WParam and MakeSelectLParam(event, error) as LParam. Each event is posted
 // once and re-enabled by the call that consumes it (Recv for FD_READ, Accept
-// for FD_ACCEPT, Connect for FD_CONNECT); FD_CLOSE comes once, after the
+// for FD_ACCEPT, Connect for FD_CONNECT); an accept that fails for want of
+// descriptors re-enables FD_ACCEPT only once a socket closes or after a short
+// back-off; FD_CLOSE comes once, after the
 // peer's close, when nothing is left to read (at once after a reset). A mask of 0
 // stops the notifications. Makes the socket non-blocking.
 CVWIRE_API int AsyncSelect(SOCKET s, HWND window, std::uint32_t msg, long mask);

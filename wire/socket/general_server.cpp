@@ -1,8 +1,11 @@
 #include "socket/general_server.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "rtl/application.h"
+#include "rtl/scoped_value.h"
+#include "rtl/thread_queue.h"
 #include "rtl/window.h"
 
 namespace cvwire {
@@ -12,6 +15,11 @@ namespace {
 // Linux drops connections beyond the queue and clients then crawl through SYN
 // retries; listen() caps this at the system's own maximum.
 constexpr int kServerBacklog = 0x7FFFFFFF;
+// Posted to the listening server by a worker whose instance is gone.
+constexpr std::uint32_t WM_WORKERDONE = WM_USER + 110;
+constexpr auto kExitingWorkerRetry = std::chrono::milliseconds(20);
+
+bool IsDescriptorShortage(int error) { return error == winsock::WSAEMFILE || error == winsock::WSAENOBUFS; }
 
 class ServerLockGuard {
 public:
@@ -30,6 +38,7 @@ TCriticalSection& ServerLock() {
 
 InstantiateServethread::InstantiateServethread(TCVGeneralServer* server, std::uint16_t socket)
     : server_(server), socket_(socket) {
+    StackSize = server->WorkerStackSize;
     std::unique_ptr<TCVGeneralServer> connection;
     try {
         connection.reset(server->NewInstance());
@@ -57,11 +66,12 @@ InstantiateServethread::~InstantiateServethread() = default;
 
 void InstantiateServethread::Execute() {
     if (Connection != nullptr) {
-        Connection->MoveToCurrentThread();
-        // Registered only now, so that every notification of the connection
-        // reaches this thread and none the accepting one.
-        winsock::AsyncSelect(socket_, Connection->WindowHandle, WM_SOCKETEVENT, TRaraduder::kNotificationSet);
         try {
+            // Fails when the process is out of descriptors for this thread's wait set.
+            Connection->MoveToCurrentThread();
+            // Registered only now, so that every notification of the connection
+            // reaches this thread and none the accepting one.
+            winsock::AsyncSelect(socket_, Connection->WindowHandle, WM_SOCKETEVENT, TRaraduder::kNotificationSet);
             Connection->Serve();
         } catch (...) {
             // Aborts, conversion errors and lost clients end the connection quietly.
@@ -78,8 +88,8 @@ void InstantiateServethread::Finish() {
         Connection = nullptr;
     }
     Finished = true;
-    // Wakes a destructor that waits for this thread; an accepting server is not disturbed.
-    if (server_->stopping_) PostMessage(server_->WindowHandle, 0, 0, 0);
+    // The listening server joins the thread now, and a destructor waiting for it wakes.
+    PostMessage(server_->WindowHandle, WM_WORKERDONE, 0, 0);
 }
 
 namespace {
@@ -104,6 +114,18 @@ void TCVGeneralServer::StopServing() {
     } catch (...) {
     }
     ReapThreads(true);
+}
+
+void TCVGeneralServer::Destroying() {
+    if (!InState(ComponentState::Destroying)) StopServing();
+    TRaraduder::Destroying();
+}
+
+void TCVGeneralServer::Wndproc(TMessage& message) {
+    if (message.Msg == WM_WORKERDONE)
+        ReapThreads(false);
+    else
+        TRaraduder::Wndproc(message);
 }
 
 void TCVGeneralServer::Loaded() {
@@ -141,7 +163,7 @@ void TCVGeneralServer::ServerAccept(TComponent*) {
         ServerLockGuard lock;
         WaitDone = true;
         try {
-            const std::uint16_t accepted = Accept();
+            const std::uint16_t accepted = AcceptReportingShortageOnce();
             // Its notifications wait for the worker that will own the instance.
             winsock::AsyncSelect(accepted, 0, 0, 0);
             auto thread = std::make_unique<InstantiateServethread>(this, accepted);
@@ -156,8 +178,20 @@ void TCVGeneralServer::ServerAccept(TComponent*) {
             // A failed accept drops the connection; the server keeps listening.
         }
     }
-    ReapThreads(false);
     if (OnClientContact) OnClientContact(this);
+}
+
+std::uint16_t TCVGeneralServer::AcceptReportingShortageOnce() {
+    // A shortage lasts while connections are open; the retries after a back-off stay quiet.
+    TScopedValue<TOnErrorEvent> quiet(OnError, shortOfDescriptors_ ? TOnErrorEvent{} : OnError);
+    try {
+        const std::uint16_t accepted = Accept();
+        shortOfDescriptors_ = false;
+        return accepted;
+    } catch (...) {
+        shortOfDescriptors_ = IsDescriptorShortage(GetLastErrorNo());
+        throw;
+    }
 }
 
 void TCVGeneralServer::WaitForClientClose() {
@@ -169,13 +203,19 @@ void TCVGeneralServer::WaitForClientClose() {
 void TCVGeneralServer::ReapThreads(bool all) {
     if (all) {
         while (std::any_of(threads_.begin(), threads_.end(), [](const auto& t) { return !t->Finished; }))
-            Application().ProcessMessages();
+            Application().HandleMessage();
     }
-    std::erase_if(threads_, [](const std::unique_ptr<InstantiateServethread>& thread) {
+    // A worker that has just posted may not have exited yet: blocking on it
+    // would hold up the accepts, so it is looked at again a moment later.
+    std::erase_if(threads_, [all](const std::unique_ptr<InstantiateServethread>& thread) {
         if (!thread->Finished) return false;
-        thread->WaitFor();
-        return true;
+        if (all) thread->WaitFor();
+        return all || thread->TryWaitFor();
     });
+    const bool exiting = std::any_of(threads_.begin(), threads_.end(), [](const auto& t) { return t->Finished.load(); });
+    if (exiting)
+        detail::CurrentThreadQueue()->CallAt(detail::ThreadQueue::Clock::now() + kExitingWorkerRetry,
+                                             [window = WindowHandle] { PostMessage(window, WM_WORKERDONE, 0, 0); });
 }
 
 }  // namespace cvwire

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -18,7 +19,8 @@ class TCVGeneralServer;
 // The worker thread of one accepted connection. Made on the listening
 // server's thread, it builds Connection, a new instance of the server's own
 // class bound to the accepted socket; Execute takes the instance over, runs
-// its Serve and destroys it.
+// its Serve and destroys it, and the listening server joins the thread as
+// soon as it hears of that.
 class CVWIRE_API InstantiateServethread : public TThread {
 public:
     InstantiateServethread(TCVGeneralServer* server, std::uint16_t socket);
@@ -58,17 +60,24 @@ CVWIRE_API TCriticalSection& ServerLock();
 //     server.OnMSG = ...;
 //     server.EndLoad();   // listens from here on
 // A port already in use is reported through OnError ("10048:Address already
-// in use", LastErrorNo 10048); nothing is raised.
+// in use", LastErrorNo 10048); nothing is raised. Running out of descriptors
+// is reported once through OnError ("10024:..."), not at every retry; the
+// server pauses accepting until a socket closes or a short back-off passes.
 //
 // Threads:
 //  - the listening server's thread (the one that made it and pumps its
 //    messages, the application's thread) runs the accepts, builds each
 //    instance and its thread, and raises OnClientContact, after every accept
-//    notification, failed ones included; it also runs Abort and the destructor;
+//    notification, failed ones included; it also runs Abort, joins finished
+//    workers and runs the destructor (its owner's destruction stops the
+//    server the same way before anything it owns is touched);
 //  - each instance belongs to its worker thread, which runs its Serve and
 //    every event raised on it (OnDisconnect, OnStatus, and a descendant's own
 //    events such as OnMSG), and destroys it. Handlers set on the listening
 //    server before EndLoad are copied or read from there; set them before.
+//
+// Each live connection holds three descriptors: its socket, and its worker's
+// wait set and wake descriptor; an idle one costs no processor time.
 //
 // Descendants override NewInstance (so a message server's instances are
 // message servers) and Serve. Serve ends when Canceled is set: Abort, the
@@ -83,7 +92,12 @@ public:
     // pumping this thread's messages meanwhile.
     ~TCVGeneralServer() override;
 
+    // Stack of each worker thread, where Serve and the handlers it raises run.
+    static constexpr std::size_t kDefaultWorkerStackSize = 1024 * 1024;
+
     TNotifyEvent OnClientContact;
+    // Bytes of stack for the workers started from now on.
+    std::size_t WorkerStackSize = kDefaultWorkerStackSize;
 
     // The live instances: present on a listening server only.
     std::unique_ptr<TThreadList<TCVGeneralServer>> ThreadList;
@@ -103,6 +117,10 @@ public:
 
 protected:
     void Loaded() override;
+    // The owner is being destroyed: live connections end first, so that no
+    // worker frees an instance while the owner's teardown walks them.
+    void Destroying() override;
+    void Wndproc(TMessage& message) override;
     // A new instance of the server's own class, owned by this server.
     virtual TCVGeneralServer* NewInstance();
     // Serve's last step: waits until the client closes, the instance is
@@ -116,12 +134,15 @@ protected:
 private:
     friend class InstantiateServethread;
 
+    std::uint16_t AcceptReportingShortageOnce();
     // Joins the threads whose instances are gone; with all, waits for every one.
     void ReapThreads(bool all);
 
     // Touched by the listening server's thread alone.
     std::vector<std::unique_ptr<InstantiateServethread>> threads_;
     std::atomic<bool> stopping_{false};
+    // The last accept failed for want of descriptors (already reported).
+    bool shortOfDescriptors_ = false;
 };
 
 }  // namespace cvwire

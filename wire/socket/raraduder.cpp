@@ -1,5 +1,6 @@
 #include "socket/raraduder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
@@ -16,7 +17,6 @@ using namespace winsock;
 namespace {
 
 constexpr std::uint16_t kSocketLayerVersion = 0x0101;
-constexpr auto kPollSleep = std::chrono::milliseconds(2);
 constexpr const char* kInitFailed = "Die Initialisierung der Windows-Sockets ist fehlgeschlagen";
 constexpr const char* kLookupTimedOut = "Zeitüberschreitung bei Host-Lookup";
 constexpr const char* kLookupCanceled = "Host-Lookup abgebrochen";
@@ -155,15 +155,14 @@ void TRaraduder::ReplaceSocket() {
     RegisterNotifications(Socket);
 }
 
-void TRaraduder::ProcessMessages() { Application().ProcessMessages(); }
+void TRaraduder::ProcessMessages(std::optional<std::chrono::steady_clock::time_point> deadline) {
+    Application().HandleMessage(deadline);
+}
 
 void TRaraduder::ProcessPendingMessages() { Application().ProcessPendingMessages(); }
 
-void TRaraduder::WaitSleeping(const std::function<bool()>& done) {
-    while (!done()) {
-        std::this_thread::sleep_for(kPollSleep);
-        ProcessMessages();
-    }
+void TRaraduder::WaitFor(const std::function<bool()>& done) {
+    while (!done()) ProcessMessages();
 }
 
 void TRaraduder::StatusMessage(std::uint8_t level, const std::string& text) {
@@ -212,8 +211,16 @@ void TRaraduder::AbortEnding(const char* text) {
 void TRaraduder::TimerOn() {
     StatusMessage(8, "Zeitgeber An");
     TimedOut = false;
-    Timer->SetInterval(static_cast<unsigned>(TimeOut));
+    Timer->SetInterval(TimeOutInterval());
     Timer->SetEnabled(true);
+}
+
+unsigned TRaraduder::TimeOutInterval() const {
+    if (!replyDeadline_ || TimeOut <= 0) return static_cast<unsigned>(TimeOut);
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(*replyDeadline_ - std::chrono::steady_clock::now()).count();
+    // Spent: the timer still has to fire, so that the wait ends the way a time-out does.
+    return static_cast<unsigned>(std::clamp<long long>(left, 1, TimeOut));
 }
 
 void TRaraduder::TimerOff() {
@@ -283,7 +290,7 @@ void TRaraduder::ResolveRemoteHost() {
         winsock::AsyncGetHostByName(WindowHandle, WM_ASYNCDONE, Buffer.get(), lookupArea_.get(), kLookupAreaSize);
     const bool started = lookupHandle_ != 0;
     // A lookup that never started would never complete: fail at once.
-    if (started) WaitSleeping([this] { return WaitDone || TimedOut || Canceled; });
+    if (started) WaitFor([this] { return WaitDone || TimedOut || Canceled; });
     // A lookup given up on must not complete a later one's wait, nor write its result.
     if (started && (TimedOut || Canceled)) winsock::CancelAsyncRequest(lookupHandle_);
     lookupHandle_ = 0;
@@ -326,7 +333,7 @@ void TRaraduder::Connect() {
     }
     connecting_ = true;
     TimerOn();
-    WaitSleeping([this] { return Connected || TimedOut || Canceled || !LastEventOK; });
+    WaitFor([this] { return Connected || TimedOut || Canceled || !LastEventOK; });
     connecting_ = false;
     TimerOff();
     if (!TimedOut && !Canceled && LastEventOK) return;

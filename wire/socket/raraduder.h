@@ -1,9 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -24,7 +26,9 @@ inline constexpr std::uint32_t WM_ASYNCDONE = WM_USER + 102;
 
 // The TCP socket component every protocol component builds on. Operations
 // block the caller but keep pumping the thread's messages while they wait, so
-// notifications, the time-out and Cancel reach the component meanwhile.
+// notifications, the time-out and Cancel reach the component meanwhile. A
+// wait sleeps in the kernel until one of those arrives: an idle connection
+// costs no processor time.
 //
 // Threads: a component belongs to one thread, the one that made it or the last
 // one that called MoveToCurrentThread. That thread runs its operations, its
@@ -90,6 +94,9 @@ public:
     std::string TransactionReply;
     std::int16_t ReplyNumber = 0;
     std::int64_t BytesSent = 0;
+    // A data connection: ReadLn returns a last line without line end at the
+    // close, instead of "" (a cut reply must never read as a shorter one).
+    bool PartialLastLine = false;
     TStringList WSAInfo;
 
     // Hooks for descendants, unset by default.
@@ -165,7 +172,7 @@ public:
     void TimerOff();
     void TimerFired(TComponent* sender);
 
-    void Wndproc(TMessage& message);
+    virtual void Wndproc(TMessage& message);
 
     std::string GetRemoteIP();
     std::string GetLocalIP();
@@ -182,8 +189,10 @@ protected:
     void InitWinsock();
     // Counts this component out of the socket layer, shutting it down after the last.
     void ReleaseSocketLayer();
-    // One pump step that may wait briefly for something to happen.
-    void ProcessMessages();
+    // One pump step that waits until something happens for this thread (a
+    // socket event, data or room on a socket it found empty or full, a timer,
+    // a posted message, a wake-up) or the deadline passes.
+    void ProcessMessages(std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
     // One pump step that does not wait, for loops that still have work.
     void ProcessPendingMessages();
     // Clears Canceled, calls OnAbortResume and raises EAbortError with text.
@@ -215,7 +224,10 @@ private:
     // Closes the socket without events and makes a fresh one: what a failed
     // connect leaves must not come back as a late connect notification.
     void ReplaceSocket();
-    void WaitSleeping(const std::function<bool()>& done);
+    void WaitFor(const std::function<bool()>& done);
+    // The time-out's interval for the next wait: TimeOut, or what is left of
+    // the reply deadline.
+    unsigned TimeOutInterval() const;
 
     int lastErrorNo_ = 0;
     std::unique_ptr<char[]> lookupArea_;
@@ -223,6 +235,10 @@ private:
     std::atomic<std::thread::id> ownerThread_;
     bool connecting_ = false;          // a connect notification is expected
     bool withSocket_ = true;
+    // Set while a reply is read as a whole (see TReplyDeadline).
+    std::optional<std::chrono::steady_clock::time_point> replyDeadline_;
+
+    friend class TReplyDeadline;
 };
 
 // The component's notification window: class "PsockWindowClass", registered on first use.

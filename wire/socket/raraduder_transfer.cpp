@@ -3,11 +3,11 @@
 #include <functional>
 #include <string>
 #include <limits>
-#include <thread>
 #include <vector>
 
 #include "rtl/range_error.h"
 #include "socket/raraduder.h"
+#include "socket/reply_deadline.h"
 #include "socket/time_out_scope.h"
 
 namespace cvwire {
@@ -131,6 +131,8 @@ void TRaraduder::SendStream(TStream& stream) {
 
 std::string TRaraduder::Read(std::uint16_t count) {
     StatusMessage(8, "Read( " + std::to_string(count) + " )");
+    // A whole buffer (65,536 bytes) does not fit count.
+    int wanted = count;
     if (count == 0) {
         const int peeked = winsock::Recv(Socket, Buffer.get(), kBufferSize, true);
         if (peeked < 0) {
@@ -139,7 +141,7 @@ std::string TRaraduder::Read(std::uint16_t count) {
             return "";
         }
         if (peeked == 0) return "";
-        count = static_cast<std::uint16_t>(peeked);
+        wanted = peeked;
     } else {
         // The mark is raised only for a wait; a count already there costs no call.
         bool markRaised = false;
@@ -158,7 +160,7 @@ std::string TRaraduder::Read(std::uint16_t count) {
                 break;
             } else if (winsock::PeerClosed(Socket)) {
                 // Nothing more will come: the read ends with what arrived.
-                count = static_cast<std::uint16_t>(peeked);
+                wanted = peeked;
                 break;
             }
             // Sleep in the pump until the whole count is there, not at every byte.
@@ -170,7 +172,7 @@ std::string TRaraduder::Read(std::uint16_t count) {
         if (markRaised) winsock::SetReceiveLowWater(Socket, 1);
     }
     if (Canceled) AbortEnding(kSendAborted);
-    const int got = winsock::Recv(Socket, Buffer.get(), count);
+    const int got = winsock::Recv(Socket, Buffer.get(), wanted);
     return got > 0 ? std::string(Buffer.get(), static_cast<std::size_t>(got)) : std::string();
 }
 
@@ -183,11 +185,11 @@ std::string TRaraduder::ReadLn() {
     do {
         if (taken >= kBufferSize) throw ERangeError();
         const int peeked = winsock::Recv(Socket, Buffer.get() + taken, kBufferSize - taken, true);
-        if (peeked == 0) return "";
+        if (peeked == 0) return PartialLastLine ? line : "";
         if (peeked < 0) {
             lastErrorNo_ = winsock::GetLastError();
             // The connection is gone: the end of a connection reads as an empty line.
-            if (lastErrorNo_ == WSAENOTCONN) return "";
+            if (lastErrorNo_ == WSAENOTCONN) return PartialLastLine ? line : "";
             std::string message;
             ErrorManager(WSAEWOULDBLOCK, message);
         } else {
@@ -210,6 +212,7 @@ std::string TRaraduder::ReadLn() {
 
 std::string TRaraduder::Transaction(const std::string& command) {
     StatusMessage(8, "Transaktion");
+    TReplyDeadline deadline(*this);
     ReplyNumber = 0;
     Writeln(command);
     const std::string reply = ReadLn();
@@ -266,7 +269,11 @@ void TRaraduder::CaptureLoop(const std::function<void(const char*, int)>& sink, 
             break;
         }
         if (onePass) break;
-        ProcessMessages();
+        // More may be waiting already: only an empty socket is a reason to sleep.
+        if (got > 0)
+            ProcessPendingMessages();
+        else
+            ProcessMessages();
     }
 }
 
@@ -327,7 +334,7 @@ void TRaraduder::Listen(bool alternate) {
 
 std::uint16_t TRaraduder::Accept() {
     StatusMessage(4, "Annahme");
-    WaitSleeping([this] { return WaitDone || Canceled; });
+    WaitFor([this] { return WaitDone || Canceled; });
     if (Canceled) throw ESockError("Annahme abgebrochen");
     if (!LastEventOK) throw ESockError("Fehler beim Herstellen der Datenverbindung");
     SockAddrIn peer;

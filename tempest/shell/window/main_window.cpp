@@ -22,6 +22,8 @@
 #include "shell/history_commands.h"
 #include "shell/run_history.h"
 #include "shell/run_report.h"
+#include "shell/pinning/processor_sampling.h"
+#include "shell/pinning/thread_affinity.h"
 #include "shell/version.h"
 #include "shell/window/decimal_separator.h"
 #include "shell/window/dialogs.h"
@@ -357,8 +359,11 @@ bool TForm1::AskYesNo(const std::string& caption, const std::string& text) {
 // back. A run the user abandoned by closing the window ends without a box.
 template <typename Run>
 void TForm1::RunSuite(Run&& run) {
+    // The suites run on this thread; it stays on one processor for the run.
+    const RunPin pin(PinSetting{}, SystemThreadAffinity(), SampledProcessorRanking(sysinfo::SystemFileText()));
+    if (!pin.Note().empty()) std::cerr << pin.Note() << std::endl;
     try {
-        run();
+        run(pin.Processor());
     } catch (const RunAbandoned&) {
         EndAfterClose();
     } catch (...) {
@@ -370,7 +375,7 @@ void TForm1::RunSuite(Run&& run) {
 // A finished run goes to the history after te3.ini has its record; a history
 // that cannot be written is said in a box and takes nothing from the result.
 template <typename Suite>
-void TForm1::RunAndKeep(Suite& suite, const char* name, const char* recordKey) {
+void TForm1::RunAndKeep(Suite& suite, const char* name, const char* recordKey, std::optional<int> processor) {
     const std::optional<std::int32_t> previous = StoredRecord(setup_.recordsFile, recordKey);
     const auto start = std::chrono::steady_clock::now();
     if (!suite.Run() || setup_.historyFile.empty()) return;
@@ -378,6 +383,7 @@ void TForm1::RunAndKeep(Suite& suite, const char* name, const char* recordKey) {
     SuiteOutcome outcome{name, {}, suite.Score(), previous, StoredRecord(setup_.recordsFile, recordKey) != previous,
                          elapsed.count()};
     outcome.host = "window";
+    outcome.cpu = processor;
     for (std::size_t i = 0; i < suite.StepTimes().size(); ++i) {
         outcome.steps.push_back({Suite::StepName(int(i)), static_cast<long double>(suite.StepTimes()[i])});
     }
@@ -386,11 +392,12 @@ void TForm1::RunAndKeep(Suite& suite, const char* name, const char* recordKey) {
 }
 
 void TForm1::AOLButton2Click() {
-    RunSuite([this] { RunAndKeep(*cpuTest_, kCpuSuiteName, kCpuRecordKey); });
+    RunSuite([this](std::optional<int> processor) { RunAndKeep(*cpuTest_, kCpuSuiteName, kCpuRecordKey, processor); });
 }
 
 void TForm1::AOLButton8Click() {
-    RunSuite([this] { RunAndKeep(*systemTest_, kSystemSuiteName, kSystemRecordKey); });
+    RunSuite(
+        [this](std::optional<int> processor) { RunAndKeep(*systemTest_, kSystemSuiteName, kSystemRecordKey, processor); });
 }
 
 void TForm1::ResetStatus(const char* status) {

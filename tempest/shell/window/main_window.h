@@ -156,7 +156,7 @@ private:
     template <typename Run>
     void RunSuite(Run&& run);
     template <typename Suite>
-    void RunAndKeep(Suite& suite, const char* name, const char* recordKey);
+    void RunAndKeep(Suite& suite, const char* name, const char* recordKey, std::optional<int> processor);
 
     WindowSetup setup_;
     FramePresenter presenter_;
