@@ -1,7 +1,8 @@
 // Runs the suites in the real window and reports each step's time together
 // with what showing the drawing cost, as one JSON object per suite. With
 // --shots FOLDER it takes screenshots of the display (ImageMagick's import):
-// after the CPU-Test, during the first drawn sort and after the Systemtest.
+// at the start, after the CPU-Test, during the first drawn sort, after the
+// Systemtest and of the pages.
 //
 //   window_tour [--cpu] [--system] [--shots FOLDER] [--stay MS]
 
@@ -176,7 +177,10 @@ int main(int argc, char** argv) {
     while (!window.StartUpDone()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     Settle(300);
     const QByteArray platform = QGuiApplication::platformName().toUtf8();
-    if (!shots.empty()) std::filesystem::create_directories(shots);
+    if (!shots.empty()) {
+        std::filesystem::create_directories(shots);
+        Shot(shots / "start.png");
+    }
     if (cpu) {
         window.AOLButton2Click();
         Settle(300);
@@ -202,6 +206,9 @@ int main(int argc, char** argv) {
         window.AOLButton4Click();
         Settle(300);
         Shot(shots / "about.png");
+        window.ShowPage(Page::fite);
+        Settle(300);
+        Shot(shots / "fite.png");
     }
     Settle(stayMs);
     std::filesystem::remove_all(folder);

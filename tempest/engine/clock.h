@@ -9,7 +9,8 @@ namespace tempest {
 class Clock {
 public:
     virtual ~Clock() = default;
-    // Local wall-clock time of day as a fraction of a day.
+    // The step clock in days, its origin unspecified: only differences count.
+    // It never jumps, unlike the wall clock at midnight or a clock change.
     virtual double TimeOfDay() = 0;
     // Milliseconds since system start, wrapping at 2^32.
     virtual std::uint32_t TickCount() = 0;

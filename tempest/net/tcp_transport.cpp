@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <memory>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "net/host_lookup.h"
 #include "net/socket_error.h"
 
 namespace tempest::net {
@@ -19,10 +18,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds kSlice{20};
-
-struct AddressListDeleter {
-    void operator()(addrinfo* list) const { freeaddrinfo(list); }
-};
 
 // A connect that ends by the deadline; the errno of the failure otherwise.
 int ConnectOne(int fd, const addrinfo& address, Clock::time_point deadline, const WaitHook& hook) {
@@ -54,17 +49,11 @@ bool WaitForSocket(int fd, bool forWriting, std::chrono::milliseconds timeout, c
 
 TcpTransport::TcpTransport(const std::string& host, int port, std::chrono::milliseconds connectTimeout, WaitHook hook)
     : hook_(std::move(hook)) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    const int resolved = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
-    if (resolved != 0) throw SocketError(SocketErrorFromResolver(resolved, errno));
-    std::unique_ptr<addrinfo, AddressListDeleter> list(found);
-
+    // The name's lookup counts toward the connect time-out.
     const auto deadline = Clock::now() + connectTimeout;
+    const AddressList list = LookUpHost(host, port, deadline, hook_);
     int lastFailure = ECONNREFUSED;
-    for (const addrinfo* address = found; address; address = address->ai_next) {
+    for (const addrinfo* address = list.get(); address; address = address->ai_next) {
         const int fd = socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address->ai_protocol);
         if (fd < 0) {
             lastFailure = errno;

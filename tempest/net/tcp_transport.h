@@ -11,8 +11,9 @@ namespace tempest::net {
 // hook between short slices. False when the deadline passed.
 bool WaitForSocket(int fd, bool forWriting, std::chrono::milliseconds timeout, const WaitHook& hook);
 
-// A TCP connection over POSIX sockets. The name is resolved with
-// getaddrinfo and each address tried in turn; sends never raise SIGPIPE.
+// A TCP connection over POSIX sockets. The name is resolved off the calling
+// thread and each address tried in turn, all within the connect time-out;
+// sends never raise SIGPIPE.
 class TcpTransport : public Transport {
 public:
     // Throws SocketError (10060 when no address answers within connectTimeout).

@@ -55,12 +55,16 @@ ProfileSave SaveProfile(const ProfileFile& file, const Profile& typed) {
     if (typed.nick.empty() || typed.email.empty() || typed.freq.empty() || typed.cpu.empty()) {
         return ProfileSave::Incomplete;
     }
-    file.WriteString("reg", "nick", ControlsAsBlanks(typed.nick));
-    file.WriteString("reg", "email", ControlsAsBlanks(typed.email));
-    file.WriteString("reg", "cpu", ControlsAsBlanks(typed.cpu));
-    file.WriteString("reg", "freq", ControlsAsBlanks(typed.freq));
-    file.WriteString("reg", "freqoc", ControlsAsBlanks(typed.freqoc.empty() ? typed.freq : typed.freqoc));
-    if (const auto url = StoredHomepage(typed.url)) file.WriteString("reg", "url", ControlsAsBlanks(*url));
+    std::vector<ProfileEntry> entries = {
+        {"reg", "nick", ControlsAsBlanks(typed.nick)},
+        {"reg", "email", ControlsAsBlanks(typed.email)},
+        {"reg", "cpu", ControlsAsBlanks(typed.cpu)},
+        {"reg", "freq", ControlsAsBlanks(typed.freq)},
+        {"reg", "freqoc", ControlsAsBlanks(typed.freqoc.empty() ? typed.freq : typed.freqoc)},
+    };
+    if (const auto url = StoredHomepage(typed.url)) entries.push_back({"reg", "url", ControlsAsBlanks(*url)});
+    // One replace: an upload must never pair a new name with an old address.
+    file.WriteStrings(entries);
     return ProfileSave::Saved;
 }
 

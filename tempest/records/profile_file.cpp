@@ -109,26 +109,75 @@ std::string StripQuotes(const std::string& value) {
     return value;
 }
 
-// Writes the text to a new file beside the target and renames it over the
-// target, so the old file stays whole until the new one is complete.
-bool ReplaceFile(const std::filesystem::path& path, const std::string& content) {
-    std::string temporary = path.string() + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) return false;
-    struct stat old {};
-    const mode_t mode = stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    bool ok = fchmod(fd, mode) == 0;
-    for (std::size_t done = 0; ok && done < content.size();) {
+bool WriteAll(int fd, const std::string& content) {
+    for (std::size_t done = 0; done < content.size();) {
         const ssize_t written = write(fd, content.data() + done, content.size() - done);
         if (written < 0 && errno == EINTR) continue;
-        ok = written > 0;
-        if (ok) done += std::size_t(written);
+        if (written <= 0) return false;
+        done += std::size_t(written);
     }
-    ok = ok && fsync(fd) == 0;
+    return true;
+}
+
+// Writes the text to a new file beside the target and renames it over the
+// target, so the old file stays whole until the new one is complete.
+// Nothing when the folder takes no new file.
+std::optional<bool> ReplaceFile(const std::filesystem::path& path, const std::string& content) {
+    std::string temporary = path.string() + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) return errno == EACCES ? std::nullopt : std::optional(false);
+    struct stat old {};
+    const mode_t mode = stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, content) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     ok = ok && rename(temporary.c_str(), path.c_str()) == 0;
     if (!ok) unlink(temporary.c_str());
     return ok;
+}
+
+// The user may keep the file in a folder of theirs that they protect and
+// still allow the program to update it: then only the file itself can be
+// written, without the safety of a replace.
+bool RewriteInPlace(const std::filesystem::path& path, const std::string& content) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, content) && ftruncate(fd, off_t(content.size())) == 0 && fsync(fd) == 0;
+    return close(fd) == 0 && ok;
+}
+
+// The file a chain of links ends at, so that replacing it keeps the links.
+std::filesystem::path LinkTarget(std::filesystem::path path) {
+    // As many links as the kernel follows before it reports a loop.
+    constexpr int kMostLinks = 40;
+    std::error_code error;
+    for (int i = 0; i < kMostLinks && std::filesystem::is_symlink(path, error); ++i) {
+        const std::filesystem::path next = std::filesystem::read_symlink(path, error);
+        if (error) break;
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    return path;
+}
+
+bool StoreFile(const std::filesystem::path& path, const std::string& content) {
+    const std::filesystem::path target = LinkTarget(path);
+    const std::optional<bool> replaced = ReplaceFile(target, content);
+    return replaced ? *replaced : RewriteInPlace(target, content);
+}
+
+void SetValue(ProfileText& text, const ProfileEntry& entry) {
+    const std::string line = entry.key + "=" + entry.value;
+    if (const auto span = FindSection(text, entry.section)) {
+        if (const auto found = FindKey(text, *span, entry.key)) {
+            text.lines[*found] = line;
+        } else {
+            std::size_t insertAt = span->end;
+            while (insertAt > span->header + 1 && Trim(text.lines[insertAt - 1]).empty()) --insertAt;
+            text.lines.insert(text.lines.begin() + std::ptrdiff_t(insertAt), line);
+        }
+    } else {
+        text.lines.push_back("[" + entry.section + "]");
+        text.lines.push_back(line);
+    }
 }
 
 }  // namespace
@@ -184,35 +233,25 @@ std::int32_t ProfileFile::ReadInteger(const std::string& section, const std::str
 }
 
 void ProfileFile::WriteString(const std::string& section, const std::string& key, const std::string& value) const {
+    WriteStrings({{section, key, value}});
+}
+
+void ProfileFile::WriteStrings(const std::vector<ProfileEntry>& entries) const {
+    const Error failure("nach " + path_.string() + " kann nicht geschrieben werden");
     // A line break would end the value and start a line of its own.
     const auto breaksLine = [](const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; };
-    if (breaksLine(section) || breaksLine(key) || breaksLine(value)) {
-        throw Error("nach " + path_.string() + " kann nicht geschrieben werden");
+    for (const ProfileEntry& entry : entries) {
+        if (breaksLine(entry.section) || breaksLine(entry.key) || breaksLine(entry.value)) throw failure;
     }
     std::error_code ignored;
     auto loaded = Load(path_);
-    // A file that exists but cannot be read must not be replaced by one key.
-    if (!loaded && std::filesystem::exists(path_, ignored)) {
-        throw Error("nach " + path_.string() + " kann nicht geschrieben werden");
-    }
+    // A file that exists but cannot be read must not be replaced by a few keys.
+    if (!loaded && std::filesystem::exists(path_, ignored)) throw failure;
     ProfileText text = loaded.value_or(ProfileText{});
-    if (const auto span = FindSection(text, section)) {
-        if (const auto line = FindKey(text, *span, key)) {
-            text.lines[*line] = key + "=" + value;
-        } else {
-            std::size_t insertAt = span->end;
-            while (insertAt > span->header + 1 && Trim(text.lines[insertAt - 1]).empty()) --insertAt;
-            text.lines.insert(text.lines.begin() + std::ptrdiff_t(insertAt), key + "=" + value);
-        }
-    } else {
-        text.lines.push_back("[" + section + "]");
-        text.lines.push_back(key + "=" + value);
-    }
+    for (const ProfileEntry& entry : entries) SetValue(text, entry);
     std::string content;
     for (const std::string& line : text.lines) content += line + text.lineEnd;
-    if (!ReplaceFile(path_, content)) {
-        throw Error("nach " + path_.string() + " kann nicht geschrieben werden");
-    }
+    if (!StoreFile(path_, content)) throw failure;
 }
 
 void ProfileFile::WriteInteger(const std::string& section, const std::string& key, std::int32_t value) const {

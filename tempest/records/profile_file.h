@@ -4,8 +4,16 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tempest {
+
+// One key and its value for ProfileFile::WriteStrings.
+struct ProfileEntry {
+    std::string section;
+    std::string key;
+    std::string value;
+};
 
 // An INI file read and written key by key with private-profile semantics:
 // every call opens the file, does its work and closes it again. Sections and
@@ -27,10 +35,15 @@ public:
 
     // Creates file, section and key as needed and replaces an existing value
     // in place, leaving every other line as it was. The file is replaced as a
-    // whole, so a failed write leaves the old file intact. Throws Error with
-    // "nach <path> kann nicht geschrieben werden", also for a section, key or
-    // value holding a CR or LF.
+    // whole, so a failed write leaves the old file intact; a linked file is
+    // replaced where the link points. In a folder that cannot take a new file
+    // an existing writable file is rewritten in place instead. Throws Error
+    // with "nach <path> kann nicht geschrieben werden", also for a section,
+    // key or value holding a CR or LF.
     void WriteString(const std::string& section, const std::string& key, const std::string& value) const;
+    // Several keys in one replace of the file: values that are only valid
+    // together are written all or none.
+    void WriteStrings(const std::vector<ProfileEntry>& entries) const;
     void WriteInteger(const std::string& section, const std::string& key, std::int32_t value) const;
 
 private:

@@ -22,21 +22,24 @@ std::optional<std::int32_t> StoredRecord(const std::filesystem::path& file, cons
 
 namespace {
 
-bool StoreIfNewRecord(const std::filesystem::path& file, const char* key, std::int32_t score) {
-    if (score <= ReadRecord(file, key)) return false;
-    ProfileFile(file).WriteInteger(kResultsSection, key, EncodeRecord(score));
-    return true;
+// The Systemtest record and its check value are valid only together: written
+// apart, a failure between them would leave a pair that reads as damage.
+void WriteSystemRecord(const std::filesystem::path& file, std::int32_t score) {
+    ProfileFile(file).WriteStrings({{kResultsSection, kSystemRecordKey, std::to_string(EncodeRecord(score))},
+                                    {kResultsSection, kSystemRecordCheckKey, std::to_string(score)}});
 }
 
 }  // namespace
 
 bool StoreIfNewCpuRecord(const std::filesystem::path& file, std::int32_t score) {
-    return StoreIfNewRecord(file, kCpuRecordKey, score);
+    if (score <= ReadRecord(file, kCpuRecordKey)) return false;
+    ProfileFile(file).WriteInteger(kResultsSection, kCpuRecordKey, EncodeRecord(score));
+    return true;
 }
 
 bool StoreIfNewSystemRecord(const std::filesystem::path& file, std::int32_t score) {
-    if (!StoreIfNewRecord(file, kSystemRecordKey, score)) return false;
-    ProfileFile(file).WriteInteger(kResultsSection, kSystemRecordCheckKey, score);
+    if (score <= ReadRecord(file, kSystemRecordKey)) return false;
+    WriteSystemRecord(file, score);
     return true;
 }
 
@@ -51,11 +54,7 @@ bool SystemRecordDamaged(const std::filesystem::path& file) {
            profile.ReadInteger(kResultsSection, kSystemRecordCheckKey, 0);
 }
 
-void ResetSystemRecord(const std::filesystem::path& file) {
-    const ProfileFile profile(file);
-    profile.WriteInteger(kResultsSection, kSystemRecordKey, EncodeRecord(0));
-    profile.WriteInteger(kResultsSection, kSystemRecordCheckKey, 0);
-}
+void ResetSystemRecord(const std::filesystem::path& file) { WriteSystemRecord(file, 0); }
 
 std::filesystem::path RecordsFilePath(const std::filesystem::path& executableLink) {
     std::error_code error;

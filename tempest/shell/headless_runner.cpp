@@ -11,7 +11,6 @@
 #include "common/error.h"
 #include "engine/benchmark_data.h"
 #include "engine/cpu_suite.h"
-#include "engine/step_time.h"
 #include "engine/system_suite.h"
 #include "records/records.h"
 #include "shell/console_pump.h"
@@ -22,6 +21,7 @@
 #include "shell/repeated_runs.h"
 #include "shell/run_keeper.h"
 #include "shell/run_report.h"
+#include "shell/step_milliseconds.h"
 #include "shell/surface_png.h"
 #include "shell/system_clock.h"
 #include "sysinfo/clock_measurement.h"
@@ -40,7 +40,7 @@ public:
 
     void StepTimed(const char* name, long double units, const Surface* drawing) override {
         steps_.push_back({name, units});
-        if (!options_.json) out_ << StepTimeText(units, separator_) << std::endl;
+        if (!options_.json) out_ << "   " << StepMillisecondsText(units, separator_) << std::endl;
         if (drawing && !options_.imageFolder.empty()) {
             std::string file = name;
             for (char& c : file) {

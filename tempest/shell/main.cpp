@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
             std::cerr << "Bericht geschrieben: " << options.reportFile.string() << "\n";
             return 0;
         }
-        std::filesystem::create_directories(files.userFolder);
+        tempest::CreateUserFolder(files);
         options.historyFile = files.HistoryFile();
         return tempest::RunHeadless(options, files.RecordsFile(), std::cout, std::cerr, std::cin);
     } catch (const std::bad_alloc&) {

@@ -23,15 +23,25 @@ struct ProgramFiles {
     std::filesystem::path LatestReportFile() const { return historyFolder / "letzter-bericht.html"; }
 };
 
-// The XDG folders and home are the environment's values, null when unset.
+// The XDG folders are the environment's values, null when unset; home is
+// the user's home folder, empty when none is known.
 struct UserEnvironment {
     const char* configHome = nullptr;
     const char* cacheHome = nullptr;
     const char* dataHome = nullptr;
-    const char* home = nullptr;
+    std::filesystem::path home;
 };
 
+// Throws Error when the user's files would go below the home folder and there
+// is none: never below the working folder.
 ProgramFiles LocateProgramFiles(const std::filesystem::path& executableFolder, const UserEnvironment& environment);
+
+// $HOME when it names a folder absolutely, else the home folder the password
+// database gives the user; empty when neither does.
+std::filesystem::path HomeFolder(const char* homeVariable);
+
+// Creates the folder for the user's files; throws Error naming it when that fails.
+void CreateUserFolder(const ProgramFiles& files);
 
 // For the running program; throws Error when its own path cannot be read.
 ProgramFiles CurrentProgramFiles();

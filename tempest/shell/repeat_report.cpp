@@ -1,13 +1,15 @@
 #include "shell/repeat_report.h"
 
-#include <charconv>
 #include <cmath>
 #include <ostream>
 #include <sstream>
 #include <string>
 
 #include "engine/extended_math.h"
+#include "shell/fixed_text.h"
 #include "shell/pinning/run_pin.h"
+#include "shell/run_report.h"
+#include "shell/step_milliseconds.h"
 #include "sysinfo/json_text.h"
 
 namespace tempest {
@@ -18,21 +20,7 @@ using sysinfo::JsonNumber;
 using sysinfo::JsonString;
 using sysinfo::RunConditions;
 
-// Fixed decimals with the given separator, the same in every locale.
-std::string Fixed(double value, int decimals, char separator) {
-    char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-    std::string fixed(text, result.ptr);
-    for (char& c : fixed) {
-        if (c == '.') c = separator;
-    }
-    return fixed;
-}
-
-std::string Percent(double fraction, char separator) { return Fixed(fraction * 100, 2, separator) + " %"; }
-
-// Clock units as the step lines show them: units / 1000 before " ms".
-std::string DisplayedMs(double units, char separator) { return FormatGeneral(units / 1000, separator); }
+std::string Percent(double fraction, char separator) { return FixedText(fraction * 100, 2, separator) + " %"; }
 
 // "N teps (min - max teps, VK x %)".
 std::string ScoreSpreadText(const Spread& score, char separator) {
@@ -45,12 +33,12 @@ constexpr const char* kUnknown = "unbekannt";
 std::string JoinedFrequencies(const std::vector<double>& frequencies, char separator) {
     if (frequencies.empty()) return kUnknown;
     std::string text;
-    for (const double mhz : frequencies) text += (text.empty() ? "" : "/") + Fixed(mhz, 0, separator);
+    for (const double mhz : frequencies) text += (text.empty() ? "" : "/") + FixedText(mhz, 0, separator);
     return text + " MHz";
 }
 
 std::string LoadText(const RunConditions& conditions, char separator) {
-    return conditions.load ? Fixed(conditions.load->one, 2, separator) : kUnknown;
+    return conditions.load ? FixedText(conditions.load->one, 2, separator) : kUnknown;
 }
 
 std::string GovernorText(const RunConditions& conditions) {
@@ -113,7 +101,7 @@ void PrintRunConditionsText(std::ostream& out, const RepeatedRun& run, const Rep
     const char separator = setting.decimalSeparator;
     const sysinfo::RunWindow& window = run.window;
     out << "Bedingungen: " << setting.host << ", " << ProcessorText(run.outcome.cpu) << ", Takt "
-        << Fixed(setting.startupClockMHz, 1, separator)
+        << FixedText(setting.startupClockMHz, 1, separator)
         << " MHz (Start), Regler " << GovernorText(run.after) << ", Frequenzen "
         << JoinedFrequencies(run.before.frequenciesMHz, separator) << " -> "
         << JoinedFrequencies(run.after.frequenciesMHz, separator) << ", Last " << LoadText(run.before, separator)
@@ -132,17 +120,17 @@ void PrintSummaryText(std::ostream& out, const RepeatSummary& summary, const Rep
     const char separator = setting.decimalSeparator;
     out << "\nZusammenfassung (Median, Spanne, Variationskoeffizient):\n";
     for (const StepSpread& step : summary.steps) {
-        out << " " << step.name << ": " << DisplayedMs(step.units.median, separator) << " ms ("
-            << DisplayedMs(step.units.minimum, separator) << " - " << DisplayedMs(step.units.maximum, separator)
-            << " ms, VK " << Percent(step.units.variation, separator) << ")\n";
+        out << " " << step.name << ": " << StepMillisecondsText(step.units.median, separator) << " ("
+            << FixedText(JsonMilliseconds(step.units.minimum), 3, separator) << " - "
+            << StepMillisecondsText(step.units.maximum, separator) << ", VK " << Percent(step.units.variation, separator) << ")\n";
     }
     out << "Ergebnis (Median): " << ScoreSpreadText(summary.score, separator) << "\n";
     if (summary.multiCoreScore && summary.efficiency) {
         out << "Mehrkern-Ergebnis (Median): " << ScoreSpreadText(*summary.multiCoreScore, separator)
-            << ", Effizienz (Median) " << Fixed(summary.efficiency->median, 3, separator) << "\n";
+            << ", Effizienz (Median) " << FixedText(summary.efficiency->median, 3, separator) << "\n";
     }
     if (summary.tooBusy) {
-        out << "Achtung: Das Ergebnis schwankt um mehr als " << Fixed(kTrustedScoreVariation * 100, 1, separator)
+        out << "Achtung: Das Ergebnis schwankt um mehr als " << FixedText(kTrustedScoreVariation * 100, 1, separator)
             << " %. Der Rechner war zu beschäftigt, um dem Ergebnis zu trauen; wiederholen Sie den Test mit mehr "
                "Läufen (--runs) und schließen Sie andere Anwendungen.\n";
     }
@@ -171,7 +159,7 @@ std::string RepeatedRunJson(const RepeatedRun& run, std::size_t number) {
 }
 
 void PrintRepeatedJson(std::ostream& out, const std::vector<RepeatedRun>& runs, const RepeatSummary& summary,
-                       const RepeatSetting& setting) {
+                       const RepeatSetting& setting, const std::optional<std::string>& error) {
     out << "{\"suite\":" << JsonString(runs.empty() ? "" : runs.front().outcome.suite)
         << ",\"host\":" << JsonString(setting.host) << ",\"clockMHz\":" << JsonNumber(setting.startupClockMHz)
         << ",\"runs\":[";
@@ -194,7 +182,9 @@ void PrintRepeatedJson(std::ostream& out, const std::vector<RepeatedRun>& runs, 
     }
     out << ",\"tooBusy\":" << (summary.tooBusy ? "true" : "false") << ",\"flaggedRuns\":";
     JsonArray(out, summary.flaggedRuns, [&](int run) { out << run; });
-    out << "}}" << std::endl;
+    out << "}";
+    if (error) out << ",\"error\":" << JsonString(*error);
+    out << "}" << std::endl;
 }
 
 }  // namespace tempest

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,9 @@ void PrintSummaryText(std::ostream& out, const RepeatSummary& summary, const Rep
 // `number` counts from 1.
 std::string RepeatedRunJson(const RepeatedRun& run, std::size_t number);
 
-// All runs with their conditions and the summary as one JSON object.
+// All runs with their conditions and the summary as one JSON object; after
+// a failure, the runs finished before it and an "error" member with its text.
 void PrintRepeatedJson(std::ostream& out, const std::vector<RepeatedRun>& runs, const RepeatSummary& summary,
-                       const RepeatSetting& setting);
+                       const RepeatSetting& setting, const std::optional<std::string>& error = std::nullopt);
 
 }  // namespace tempest

@@ -5,15 +5,13 @@
 namespace tempest {
 
 double SystemClock::TimeOfDay() {
+    // Monotonic, so that midnight, a change to or from summer time or a
+    // correction of the clock inside a step cannot make its time negative or
+    // wrong; finer than the millisecond the clock units were made for, since
+    // today's kernels finish steps like "Loops" within one.
     timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    // Finer than the millisecond of the time of day the clock units were made
-    // for: today's kernels finish steps like "Loops" within a millisecond, and a
-    // step time of 0 would leave the run without a score.
-    const long seconds = (local.tm_hour * 60L + local.tm_min) * 60L + local.tm_sec;
-    return (double(seconds) + double(now.tv_nsec) * 1e-9) / 86400.0;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (double(now.tv_sec) + double(now.tv_nsec) * 1e-9) / 86400.0;
 }
 
 std::uint32_t SystemClock::TickCount() {

@@ -4,7 +4,7 @@
 
 namespace tempest {
 
-// The machine's clocks: local time of day and the monotonic tick count.
+// The machine's clocks: the monotonic step clock and tick count.
 class SystemClock final : public Clock {
 public:
     double TimeOfDay() override;

@@ -5,10 +5,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/error.h"
 #include "ranking/percent_encoding.h"
 #include "ranking/ranking_addresses.h"
 #include "ranking/upload_address.h"
 #include "support/file_contents.h"
+#include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 
 namespace tempest {
@@ -70,6 +72,25 @@ TEST(Profile, WritesTheKeysInOrderAndNormalisesTheHomepage) {
     EXPECT_EQ(testing::ReadFileBytes(file.Path()),
               "[reg]\nnick=Max\nemail=max@example.test\ncpu=AMD Athlon XP\nfreq=2200\nfreqoc=2400\n"
               "url=http://www.example.test\n");
+}
+
+// Room for the new name but not for the new address as well: the profile
+// stays the old one instead of pairing the new name with the old address.
+TEST(Profile, FailedSaveKeepsTheWholeOldProfile) {
+    testing::TempFolder folder;
+    const ProfileFile file(folder.Path() / "te3.ini");
+    ASSERT_EQ(SaveProfile(file, Complete()), ProfileSave::Saved);
+    const std::string old = testing::ReadFileBytes(file.Path());
+    Profile renamed = Complete();
+    renamed.nick = "Maximilian";
+    renamed.email = "maximilian@example.test";
+    EXPECT_THROW(
+        {
+            const testing::FileSizeLimit limit(old.size() + 7);
+            SaveProfile(file, renamed);
+        },
+        Error);
+    EXPECT_EQ(testing::ReadFileBytes(file.Path()), old);
 }
 
 TEST(Profile, StoresControlCharactersAsBlanks) {

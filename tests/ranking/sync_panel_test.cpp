@@ -7,11 +7,14 @@
 #include <QListWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
-#include "support/ranking_service.h"
+#include "common/run_abandoned.h"
 #include "scripted_server.h"
+#include "support/ranking_service.h"
 #include "shell/ranking_ui/copy_animation.h"
 #include "shell/ranking_ui/upload_strip.h"
 #include "support/temp_folder.h"
@@ -28,6 +31,7 @@ struct WindowFixture {
     ProfileFile file{folder.Path() / "te3.ini"};
     std::vector<std::string> calls;
     std::function<void()> whileAsking = [] {};
+    bool closeWhileLeaving = false;  // the window's end of the run meets a close once
     std::unique_ptr<SyncPanel> panel;
 
     explicit WindowFixture(const std::string& base, net::HttpClientOptions options = {}) {
@@ -39,7 +43,10 @@ struct WindowFixture {
         SyncWindow window;
         window.setStatus = [this](const std::string& text) { calls.push_back("status " + text); };
         window.enterBusyState = [this] { calls.push_back("busy"); };
-        window.leaveBusyState = [this] { calls.push_back("idle"); };
+        window.leaveBusyState = [this] {
+            calls.push_back("idle");
+            if (std::exchange(closeWhileLeaving, false)) throw RunAbandoned{};
+        };
         window.showWorldRecord = [this](const std::string& text) { calls.push_back(text); };
         window.askPassword = [this]() -> std::optional<std::string> {
             calls.push_back("dialog");
@@ -105,6 +112,24 @@ TEST(SyncPanel, ClosingTheWindowEndsTheRunWithoutABox) {
     EXPECT_FALSE(window.panel->Animate1().Running());
     EXPECT_FALSE(std::filesystem::exists(window.folder.Path() / "rnk_te.res"));
     EXPECT_FALSE(window.panel->Running());
+}
+
+// The window keeps its own loop while it gives the buttons back; a close
+// landing there leaves by the same way out, and the run still ends quietly.
+TEST(SyncPanel, CloseWhileTheWindowEndsTheRunShowsNoBox) {
+    for (const bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "after an error" : "after a whole run");
+        WindowFixture window(failing ? testing::RankingService().Http() + "/missing/" : Service());
+        window.closeWhileLeaving = true;
+        emit window.panel->AOLButton6().OnClick(&window.panel->AOLButton6());
+        const std::vector<std::string> end = {"idle", "idle"};
+        ASSERT_GE(window.calls.size(), 2u);
+        EXPECT_EQ(std::vector<std::string>(window.calls.end() - 2, window.calls.end()), end);
+        EXPECT_EQ(std::count_if(window.calls.begin(), window.calls.end(),
+                                [](const std::string& call) { return call.starts_with("error"); }),
+                  failing ? 1 : 0);
+        EXPECT_FALSE(window.panel->Running());
+    }
 }
 
 TEST(SyncPanel, KeepsTheWindowAliveWhileWaitingAndShowsTheErrorBeforeLeavingTheBusyState) {

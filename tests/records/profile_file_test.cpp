@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +8,9 @@
 
 #include "common/error.h"
 #include "records/profile_file.h"
+#include "support/file_contents.h"
+#include "support/file_size_limit.h"
+#include "support/permission_checks.h"
 #include "support/temp_folder.h"
 
 namespace tempest {
@@ -119,22 +119,74 @@ TEST_F(ProfileFileTest, FailedWriteNamesThePathAndLeavesNoFile) {
 TEST_F(ProfileFileTest, WriteFailingHalfWayKeepsTheOldFile) {
     const std::string old = "[reg]\nnick=" + std::string(100, 'n') + "\n";
     Write(old);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 64;
-    setrlimit(RLIMIT_FSIZE, &small);
     bool failed = false;
     try {
+        const testing::FileSizeLimit limit(64);
         ProfileFile(path_).WriteString("reg", "url", std::string(500, 'u'));
     } catch (const Error&) {
         failed = true;
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_TRUE(failed);
     EXPECT_EQ(Content(), old);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+}
+
+// Room for the first key alone: written one by one, the first would land
+// and the second fail, leaving half a group behind.
+TEST_F(ProfileFileTest, KeysWrittenTogetherLandAllOrNone) {
+    const std::vector<ProfileEntry> pair = {{"results", "precord", "40048"}, {"results", "precordraw", "9500"}};
+    EXPECT_THROW(
+        {
+            const testing::FileSizeLimit limit(32);
+            ProfileFile(path_).WriteStrings(pair);
+        },
+        Error);
+    EXPECT_FALSE(std::filesystem::exists(path_));
+    ProfileFile(path_).WriteStrings(pair);
+    EXPECT_EQ(Content(), "[results]\nprecord=40048\nprecordraw=9500\n");
+}
+
+// A te3.ini kept elsewhere through a link: the file it points to is updated
+// and the link stays a link.
+TEST_F(ProfileFileTest, LinkedFileIsUpdatedWhereItLives) {
+    std::filesystem::create_directories(dir_ / "kept" / "deeper");
+    const auto target = dir_ / "kept" / "deeper" / "te3.ini";
+    testing::WriteFileBytes(target, "[reg]\nnick=Anna\n");
+    std::filesystem::create_symlink("deeper/te3.ini", dir_ / "kept" / "relative.ini");
+    std::filesystem::create_symlink(dir_ / "kept" / "relative.ini", path_);
+
+    ProfileFile(path_).WriteInteger("results", "cput", 7);
+
+    EXPECT_TRUE(std::filesystem::is_symlink(path_));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "kept" / "relative.ini"));
+    EXPECT_EQ(testing::ReadFileBytes(target), "[reg]\nnick=Anna\n[results]\ncput=7\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "kept" / "deeper"), {}), 1);
+}
+
+// A protected folder takes no new file; a writable te3.ini in it is still
+// updated, and a protected one fails with the usual text.
+TEST_F(ProfileFileTest, ReadOnlyFolder) {
+    const auto folder = dir_ / "protected";
+    std::filesystem::create_directories(folder);
+    const auto file = folder / "te3.ini";
+    testing::WriteFileBytes(file, "[results]\ncput=" + std::string(40, '1') + "\n");
+    using std::filesystem::perms;
+    std::filesystem::permissions(folder, perms::owner_read | perms::owner_exec);
+    {
+        const testing::PermissionChecks checks;
+        ProfileFile(file).WriteInteger("results", "cput", 7);
+        EXPECT_EQ(testing::ReadFileBytes(file), "[results]\ncput=7\n");
+
+        std::filesystem::permissions(file, perms::owner_read);
+        try {
+            ProfileFile(file).WriteInteger("results", "cput", 8);
+            ADD_FAILURE() << "a read-only file in a read-only folder was written";
+        } catch (const Error& error) {
+            EXPECT_EQ(std::string(error.what()), "nach " + file.string() + " kann nicht geschrieben werden");
+        }
+        EXPECT_EQ(testing::ReadFileBytes(file), "[results]\ncput=7\n");
+    }
+    std::filesystem::permissions(folder, perms::owner_all);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "common/error.h"
 #include "records/profile_file.h"
 #include "records/records.h"
+#include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 
 namespace tempest {
@@ -52,6 +53,21 @@ TEST_F(RecordsTest, SystemRecordIsFollowedByItsCheckValue) {
     EXPECT_EQ(Content(), "[results]\nprecord=36620\nprecordraw=8643\n");
     EXPECT_FALSE(StoreIfNewSystemRecord(path_, 8643));
     EXPECT_EQ(Content(), "[results]\nprecord=36620\nprecordraw=8643\n");
+}
+
+// Room for the new record but not for its check value as well: the old pair
+// must stay, or the next start finds damage and both records are gone.
+TEST_F(RecordsTest, SystemRecordAndCheckValueAreWrittenTogether) {
+    const std::string old = "[results]\nprecord=36620\nprecordraw=8643\n";
+    Write(old);
+    EXPECT_THROW(
+        {
+            const testing::FileSizeLimit limit(old.size() + 2);
+            StoreIfNewSystemRecord(path_, 100000);
+        },
+        Error);
+    EXPECT_EQ(Content(), old);
+    EXPECT_FALSE(SystemRecordDamaged(path_));
 }
 
 TEST_F(RecordsTest, HexadecimalRecordWrittenByHand) {

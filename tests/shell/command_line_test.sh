@@ -100,4 +100,19 @@ errors=$("$program" --report "$folder/te3.ini/r.html" --from-history 1 2>&1); co
 check "a report that cannot be written" 1 $code
 grep -q "nach $folder/te3.ini/r.html kann nicht geschrieben werden" <<<"$errors"; check "the failed write is said" 0 $?
 
+# Installed (bin beside share/tempest3) and without HOME: the records go below
+# the user's home folder from the password database, never below the working folder.
+mkdir -p "$folder/usr/bin" "$folder/usr/share/tempest3" || exit 1
+cp "$1" "$folder/usr/bin/tempest3" || exit 1
+home=$(getent passwd "$(id -u)" | cut -d: -f6)
+output=$(cd "$folder" && env -u HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME "$folder/usr/bin/tempest3" --help); code=$?
+check "--help without HOME" 0 $code
+grep -qF "Rekorde stehen in $home/.config/tempest3/te3.ini," <<<"$output"; check "records below the user's home" 0 $?
+
+# A file where the user's folder would go: the error names the folder, exit 1.
+touch "$folder/blocked"
+errors=$(HOME=$folder/blocked XDG_CONFIG_HOME= "$folder/usr/bin/tempest3" --cpu-test --yes 2>&1 >/dev/null); code=$?
+check "a folder that cannot be made" 1 $code
+grep -qF "Der Ordner $folder/blocked/.config/tempest3 kann nicht angelegt werden" <<<"$errors"; check "the folder is named" 0 $?
+
 exit $((failures > 0))

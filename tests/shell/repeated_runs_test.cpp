@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/error.h"
 #include "history/history_entry.h"
 #include "shell/repeated_runs.h"
 #include "shell/run_history.h"
@@ -31,6 +32,7 @@ public:
         std::int32_t score;
         std::optional<int> cpu = std::nullopt;  // where the run was kept
         std::int32_t multiCoreScore = 0;        // of a parallel run on two threads after it; 0: none
+        bool recordFails = false;  // the score is shown, then storing it fails
     };
     explicit ScriptedRuns(std::vector<Run> runs) : runs_(runs.begin(), runs.end()) {}
 
@@ -43,6 +45,8 @@ public:
                     if (runs_.empty()) return std::nullopt;  // the user declined
                     const Run run = runs_.front();
                     runs_.pop_front();
+                    lastScore_ = run.score;
+                    if (run.recordFails) throw Error("nach /x/te3.ini kann nicht geschrieben werden");
                     SuiteOutcome outcome{"CPU-Test", {}, run.score, 90000, run.score > 90000, 40.0};
                     outcome.cpu = run.cpu;
                     const char* names[] = {"Eratosthenes", "TAK8"};
@@ -52,7 +56,6 @@ public:
                         outcome.multiCore = MultiCoreOutcome{2, {0, 1}, {}, run.multiCoreScore,
                                                              run.multiCoreScore / (2.0 * run.score)};
                     }
-                    lastScore_ = run.score;
                     return outcome;
                 },
                 [this] { return "Dein Ergebnis: " + std::to_string(lastScore_) + " teps"; },
@@ -139,7 +142,7 @@ TEST(RepeatedRuns, DeclinedStartRunsNothing) {
 }
 
 // Step times chosen so that the figures can be checked by hand: the text
-// shows units / 1000 before " ms", with the user's separator.
+// shows real milliseconds (a clock unit is 0.864 µs), with the user's separator.
 TEST(RepeatedRuns, MedianRangeAndVariationOfEachStepAndTheScore) {
     struct Case {
         const char* what;
@@ -149,18 +152,20 @@ TEST(RepeatedRuns, MedianRangeAndVariationOfEachStepAndTheScore) {
     const Case cases[] = {
         {"odd count",
          {{{1477000, 6712000}, 100000}, {{1182000, 6369000}, 100000}, {{1300000, 6500000}, 100000}},
-         {" Eratosthenes: 1300 ms (1182 - 1477 ms, VK 11,25 %)", " TAK8: 6500 ms (6369 - 6712 ms, VK 2,65 %)",
+         {" Eratosthenes: 1123,200 ms (1021,248 - 1276,128 ms, VK 11,25 %)",
+          " TAK8: 5616,000 ms (5502,816 - 5799,168 ms, VK 2,65 %)",
           "Ergebnis (Median): 100000 teps (100000 - 100000 teps, VK 0,00 %)"}},
         {"even count",
          {{{40000, 6500000}, 108000},
           {{10000, 6500000}, 106000},
           {{30000, 6500000}, 107000},
           {{20000, 6500000}, 109000}},
-         {" Eratosthenes: 25 ms (10 - 40 ms, VK 51,64 %)", " TAK8: 6500 ms (6500 - 6500 ms, VK 0,00 %)",
+         {" Eratosthenes: 21,600 ms (8,640 - 34,560 ms, VK 51,64 %)",
+          " TAK8: 5616,000 ms (5616,000 - 5616,000 ms, VK 0,00 %)",
           "Ergebnis (Median): 107500 teps (106000 - 109000 teps, VK 1,20 %)"}},
-        {"fractional clock units",
+        {"to the microsecond",
          {{{1182001, 6500000}, 100000}, {{1182002, 6500000}, 100000}},
-         {" Eratosthenes: 1182,0015 ms (1182,001 - 1182,002 ms, VK 0,00 %)"}},
+         {" Eratosthenes: 1021,249 ms (1021,249 - 1021,250 ms, VK 0,00 %)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -263,6 +268,43 @@ TEST(RepeatedRuns, JsonCarriesEachRunWithItsConditionsAndTheSummary) {
     EXPECT_NEAR(summary["score"].toObject()["cv"].toDouble(), 0.028861, 1e-6);
     EXPECT_FALSE(summary["tooBusy"].toBool());
     EXPECT_EQ(summary["flaggedRuns"].toArray(), QJsonArray{1});
+}
+
+// A record that cannot be written must not hide the score: the terminal
+// shows the result line before the error, as the window shows its label
+// before the error box.
+TEST(RepeatedRuns, ScoreComesBeforeTheError) {
+    for (const int runs : {1, 2}) {
+        SCOPED_TRACE(runs);
+        std::vector<ScriptedRuns::Run> script(std::size_t(runs - 1), {{1182000, 6500000}, 100000});
+        script.push_back({.units = {1182000, 6500000}, .score = 107254, .recordFails = true});
+        ScriptedRuns scripted(script);
+        std::ostringstream out, prompt;
+        EXPECT_THROW(RunRepeatedly({runs, false, "terminal", ','}, scripted.Hooks(), out, prompt), Error);
+        EXPECT_TRUE(Lines(out.str()).back() == "Dein Ergebnis: 107254 teps") << out.str();
+    }
+}
+
+// Hours of runs are not lost to a failure in a later one: the one object
+// still comes, with the runs so far and the error, and the exit code says so.
+TEST(RepeatedRuns, JsonAfterAFailureKeepsTheFinishedRuns) {
+    ScriptedRuns script({{{1182000, 6500000}, 100000},
+                         {{1477000, 6712000}, 96000},
+                         {.units = {1182000, 6500000}, .score = 99000, .recordFails = true}});
+    const Output output = RunScript(script, 3, true);
+    EXPECT_EQ(output.exitCode, 1);
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(output.out), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << output.out;
+    const QJsonObject root = document.object();
+    EXPECT_EQ(root["suite"].toString(), "CPU-Test");
+    const QJsonArray runs = root["runs"].toArray();
+    ASSERT_EQ(runs.size(), 2);
+    EXPECT_EQ(runs[1].toObject()["score"].toInt(), 96000);
+    EXPECT_EQ(root["summary"].toObject()["runs"].toInt(), 2);
+    EXPECT_DOUBLE_EQ(root["summary"].toObject()["score"].toObject()["median"].toDouble(), 98000);
+    EXPECT_EQ(root["error"].toString(), "nach /x/te3.ini kann nicht geschrieben werden.");
+    EXPECT_EQ(output.prompt, "nach /x/te3.ini kann nicht geschrieben werden.\n");
 }
 
 TEST(RepeatedRuns, SummariseTheParallelRunsBesideTheSingleThreadOnes) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "shell/run_report.h"
+#include "shell/step_milliseconds.h"
 
 namespace tempest {
 namespace {
@@ -24,6 +25,16 @@ TEST(RunReport, SaysWhatBecameOfTheRecord) {
         std::getline(lines, second);
         EXPECT_EQ(first, "Dein Ergebnis: 9600 teps");
         EXPECT_EQ(second, c.line);
+    }
+}
+
+// The terminal's step times are real milliseconds, as the JSON's: a clock
+// unit is 0.864 µs, so the table's "10605.199 ms" of TAK8 took 9,162.892 ms.
+TEST(RunReport, StepTimesInRealMilliseconds) {
+    struct Case { long double units; char separator; const char* text; };
+    for (Case c : {Case{10605199, '.', "9162.892 ms"}, Case{10605199, ',', "9162,892 ms"}, Case{0, ',', "0,000 ms"},
+                   Case{1, '.', "0.001 ms"}, Case{1e11L / 86400, '.', "1000.000 ms"}}) {
+        EXPECT_EQ(StepMillisecondsText(c.units, c.separator), c.text) << double(c.units);
     }
 }
 

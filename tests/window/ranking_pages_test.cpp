@@ -169,5 +169,53 @@ TEST_F(RankingPagesTest, ClosingTheWindowDuringADownloadEndsTheRunWithoutABox) {
     EXPECT_FALSE(std::filesystem::exists(RankingFolder() / "rnk_te.res"));
 }
 
+// Closing the window while any line of the log is being written, while the
+// password is asked or while the error box is open ends the synchronisation
+// there, without a box and without the buttons coming back.
+TEST_F(RankingPagesTest, ClosingAtAnyStepOfASynchronisationEndsItQuietly) {
+    struct Case {
+        std::string what;
+        std::string site;
+        std::size_t closeAtLine;  // 0: while asking for the password or while the error box shows
+        std::size_t errors;
+    };
+    std::vector<Case> cases = {{"password", "/r/", 0, 0}, {"error box", "/missing/", 0, 1}};
+    for (std::size_t line = 1; line <= kFullLog.size(); ++line) cases.push_back({kFullLog[line - 1], "/r/", line, 0});
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        TForm1& window = Open();
+        UseService(service_.Http() + test.site);
+        emit window.Button(3).OnClick(&window.Button(3));
+        QListWidget& log = window.Sync().ListBox19();
+        QObject::connect(log.model(), &QAbstractItemModel::rowsInserted, &log, [&] {
+            if (test.closeAtLine != 0 && std::size_t(log.count()) == test.closeAtLine) window.close();
+        });
+        if (test.closeAtLine == 0 && test.errors == 0) {
+            auto* poll = new QTimer(&window);
+            QObject::connect(poll, &QTimer::timeout, poll, [&window, poll] {
+                if (!window.Form2().isVisible()) return;
+                poll->stop();
+                window.close();
+                window.Form2().reject();
+            });
+            poll->start(10);
+        } else {
+            AnswerDialogWith("geheim");
+        }
+        dialogs_.whileShowingError = [&window] { window.close(); };
+        PressOk();
+        EXPECT_TRUE(window.RunAbandonedByClose());
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_FALSE(window.Busy());
+        EXPECT_FALSE(window.Sync().Running());
+        EXPECT_EQ(dialogs_.errors.size(), test.errors);
+        if (test.closeAtLine != 0) {
+            EXPECT_EQ(Log().size(), test.closeAtLine);
+        }
+        dialogs_.errors.clear();
+        dialogs_.whileShowingError = nullptr;
+    }
+}
+
 }  // namespace
 }  // namespace tempest::testing

@@ -91,7 +91,8 @@ TEST_F(StartUpTest, RunsOnceThroughActivationsAndBoxes) {
     QApplication::sendEvent(&window, &activate);
     window.activateWindow();
     window.repaint();
-    QTest::qWait(50);
+    // A second start-up would be queued behind that paint.
+    ASSERT_TRUE(PostedEventsHandled());
     EXPECT_EQ(clockMeasurements_, 1);
     EXPECT_EQ(dialogs_.messages.size(), 1u);
 }

@@ -104,13 +104,12 @@ TEST_F(SuiteRunTest, ClickQueuedDuringTheLastStepIsDropped) {
     };
     window.AOLButton2Click();
     DuringKernel() = nullptr;
-    QTest::qWait(50);
+    ASSERT_TRUE(PostedEventsHandled());
     EXPECT_EQ(dialogs_.questions.size(), 1u);
     // The same click after the run starts one.
     dialogs_.answers = {false};
     QueueClick(window.Button(2));
-    QTest::qWait(50);
-    EXPECT_EQ(dialogs_.questions.size(), 2u);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return dialogs_.questions.size() == 2u; }, 5000));
 }
 
 TEST_F(SuiteRunTest, SideButtonsAndLogoIgnoreClicksWhileBusy) {
@@ -148,26 +147,57 @@ TEST_F(SuiteRunTest, ErrorInsideARunShowsTheBoxThenGivesTheButtonsBack) {
     EXPECT_EQ(ReadFile(RecordsFile()), "[results]\ncput=4048\n");
 }
 
-TEST_F(SuiteRunTest, ClosingDuringARunEndsItWithoutBoxOrRecord) {
-    TForm1& window = Open();
-    WriteFile(RecordsFile(), "[results]\nprecord=2048\nprecordraw=0\n");
-    int stepsAfterClose = 0;
-    bool closed = false;
-    DuringKernel() = [&](int step) {
-        if (closed) ++stepsAfterClose;
-        if (step == 3) {
-            window.close();
-            closed = true;
+// Closing the window at any step, at once or as a queued event the next wait
+// delivers (after the last step: the one that gives the buttons back), ends
+// the run there without a box, a record or a later step.
+TEST_F(SuiteRunTest, ClosingAtAnyStepEndsTheRunWithoutBoxOrRecord) {
+    const std::string records = "[results]\ncput=4048\nprecord=2048\nprecordraw=0\n";
+    for (const bool system : {false, true}) {
+        for (int closeAt = 0; closeAt < (system ? kSystemSteps : kCpuSteps); ++closeAt) {
+            for (const bool queued : {false, true}) {
+                SCOPED_TRACE((system ? "Systemtest step " : "CPU-Test step ") + std::to_string(closeAt) +
+                             (queued ? ", queued close" : ", close"));
+                clock_.tickMs = system ? 50 : 1;
+                TForm1& window = Open();
+                WriteFile(RecordsFile(), records);
+                int stepsAfterClose = 0;
+                bool closed = false;
+                DuringKernel() = [&](int step) {
+                    if (closed) ++stepsAfterClose;
+                    if (step != closeAt) return;
+                    closed = true;
+                    if (queued) {
+                        QMetaObject::invokeMethod(&window, [&window] { window.close(); }, Qt::QueuedConnection);
+                    } else {
+                        window.close();
+                    }
+                };
+                system ? window.AOLButton8Click() : window.AOLButton2Click();
+                EXPECT_TRUE(closed);
+                EXPECT_EQ(stepsAfterClose, 0);
+                EXPECT_FALSE(window.isVisible());
+                EXPECT_TRUE(dialogs_.errors.empty());
+                EXPECT_FALSE(window.Busy());
+                EXPECT_FALSE(static_cast<WindowTimer&>(window.Timer2()).Enabled());
+                EXPECT_EQ(ReadFile(RecordsFile()), records);
+            }
         }
+    }
+}
+
+// A close while the error box of a failed step is open: the box stays the
+// only one, and the run ends as after any close.
+TEST_F(SuiteRunTest, ClosingDuringTheErrorBoxEndsTheRunQuietly) {
+    TForm1& window = Open();
+    DuringKernel() = [](int step) {
+        if (step == 2) throw Error("Nicht genug Speicher für das Sieb");
     };
-    window.AOLButton8Click();
-    EXPECT_TRUE(closed);
-    EXPECT_EQ(stepsAfterClose, 0);
+    dialogs_.whileShowingError = [&window] { window.close(); };
+    window.AOLButton2Click();
+    EXPECT_EQ(dialogs_.errors, std::vector<std::string>{"Nicht genug Speicher für das Sieb."});
     EXPECT_FALSE(window.isVisible());
-    EXPECT_TRUE(dialogs_.errors.empty());
     EXPECT_FALSE(window.Busy());
     EXPECT_FALSE(static_cast<WindowTimer&>(window.Timer2()).Enabled());
-    EXPECT_EQ(ReadFile(RecordsFile()), "[results]\nprecord=2048\nprecordraw=0\n");
 }
 
 TEST_F(SuiteRunTest, AboutShowsTheFirstTabAndReloadsThePages) {

@@ -222,10 +222,10 @@ TEST_F(SystemInfoWindowTest, LastingSamplerErrorIsShownOnce) {
 // The meter timer's ticks that fall due while the thread is busy come as one.
 TEST_F(SystemInfoWindowTest, TicksDueDuringBusyTimeAreMerged) {
     Open();
-    QTest::qWait(10);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1300));  // three ticks fall due
+    ASSERT_TRUE(DueTimersFired());
     const int before = samples_;
-    QTest::qWait(150);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));  // busy while three ticks fall due
+    ASSERT_TRUE(DueTimersFired());
     EXPECT_EQ(samples_ - before, 1);
 }
 

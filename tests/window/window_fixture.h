@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "engine/clock.h"
 #include "engine/cpu_suite.h"
@@ -42,13 +43,17 @@ public:
         messages.push_back(text);
         if (real) real->Message(parent, text);
     }
-    void Error(QWidget*, const std::string& text) override { errors.push_back(text); }
+    void Error(QWidget*, const std::string& text) override {
+        errors.push_back(text);
+        if (whileShowingError) whileShowingError();
+    }
 
     std::deque<bool> answers;
     std::vector<std::string> questions;
     std::vector<std::string> messages;
     std::vector<std::string> errors;
     Dialogs* real = nullptr;  // shows plain messages for real when set
+    std::function<void()> whileShowingError;  // what the user does while the error box is open
 };
 
 // Every time-of-day reading is one second later, every tick-count reading
@@ -56,9 +61,10 @@ public:
 class FastClock final : public Clock {
 public:
     double TimeOfDay() override { return (readings++ + 1) / 86400.0; }
-    std::uint32_t TickCount() override { return ticks += 50; }
+    std::uint32_t TickCount() override { return ticks += tickMs; }
     int readings = 0;
     std::uint32_t ticks = 0;
+    std::uint32_t tickMs = 50;  // 1 lets each Delay(1) of the CPU-Test pump once, as the real clock does
 };
 
 // What a tiny kernel does besides its work; set by a test, cleared by the fixture.
@@ -103,6 +109,26 @@ inline const SystemStepTable& TinySystemSteps() {
         return steps;
     }();
     return table;
+}
+
+// Returns once every event posted before the call has been handled: a queued
+// call made now runs after them. False when that takes five seconds.
+inline bool PostedEventsHandled() {
+    bool handled = false;
+    QMetaObject::invokeMethod(qApp, [&handled] { handled = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([&handled] { return handled; }, 5000);
+}
+
+// Returns once every timer already due has fired: timers fire in the order
+// they fall due, and one started now falls due after them.
+inline bool DueTimersFired() {
+    QTimer marker;
+    marker.setSingleShot(true);
+    marker.setTimerType(Qt::PreciseTimer);
+    bool fired = false;
+    QObject::connect(&marker, &QTimer::timeout, [&fired] { fired = true; });
+    marker.start(1);
+    return QTest::qWaitFor([&fired] { return fired; }, 5000);
 }
 
 inline std::string ReadFile(const std::filesystem::path& file) { return ReadFileBytes(file); }

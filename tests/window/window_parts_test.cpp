@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <functional>
 
@@ -16,14 +19,17 @@
 
 #include "common/error.h"
 #include "shell/program_files.h"
+#include "shell/window/decimal_separator.h"
 #include "shell/window/dialogs.h"
 #include "shell/window/error_reporter.h"
 #include "shell/window/fonts.h"
 #include "shell/window/frame_presenter.h"
 #include "shell/window/results_grid.h"
+#include "shell/window/run_window.h"
 #include "shell/window/surface_view.h"
 #include "shell/window/window_controls.h"
 #include "shell/window/window_pump.h"
+#include "window_fixture.h"
 
 namespace tempest {
 namespace {
@@ -139,14 +145,14 @@ TEST(WindowLabel, GrowsWithItsText) {
     EXPECT_EQ(label.pos(), QPoint(112, 192));
 }
 
-// The records column of the window: a seven-digit result in bold stays whole,
+// The records column of the window: the widest result in bold stays whole,
 // narrowed, and a short one afterwards gets the font's normal width back.
 TEST(WindowLabel, KeptLeftOfAnEdgeIsNarrowedNotCut) {
     ASSERT_TRUE(RegisterTahoma());
     QWidget window;
     WindowLabel label(&window, "Label21", 489, 326, "", TahomaPx(11, true));
     label.KeepLeftOf(629);
-    const QString wide = "Dein Ergebnis: 1159050 teps";
+    const QString wide = "Dein Ergebnis: 2147483647 teps";
     ASSERT_GT(QFontMetrics(TahomaPx(11, true)).horizontalAdvance(wide), 629 - 489);
     label.SetQText(wide);
     EXPECT_LE(label.x() + label.width(), 629);
@@ -244,6 +250,72 @@ TEST(ProgramFiles, BesideTheProgramUnlessInstalled) {
         EXPECT_EQ(files.cacheFolder, c.cache) << c.name;
         EXPECT_EQ(files.HistoryFile(), c.history / "history.jsonl") << c.name;
     }
+}
+
+// Installed, the user's files go below the home folder; without one they go
+// nowhere rather than below whatever folder the program was started in.
+TEST(ProgramFiles, WithoutAHomeFolderTheUserFilesHaveNoPlace) {
+    QTemporaryDir root;
+    const std::filesystem::path prefix = root.path().toStdString();
+    std::filesystem::create_directories(prefix / "usr/bin");
+    std::filesystem::create_directories(prefix / "usr/share/tempest3");
+    for (const std::filesystem::path& home : {std::filesystem::path(), std::filesystem::path("relative")}) {
+        EXPECT_THROW(LocateProgramFiles(prefix / "usr/bin", {.home = home}), Error) << home;
+        const ProgramFiles files =
+            LocateProgramFiles(prefix / "usr/bin", {.configHome = "/cfg", .cacheHome = "/cache", .dataHome = "/data", .home = home});
+        EXPECT_EQ(files.RecordsFile(), "/cfg/tempest3/te3.ini");
+    }
+    EXPECT_EQ(LocateProgramFiles(prefix / "build", {}).RecordsFile(), prefix / "build/te3.ini");
+}
+
+TEST(ProgramFiles, HomeFolderFallsBackToThePasswordDatabase) {
+    const passwd* user = getpwuid(getuid());
+    ASSERT_NE(user, nullptr);
+    for (const char* variable : {static_cast<const char*>(nullptr), "", "relative/home"}) {
+        EXPECT_EQ(HomeFolder(variable), std::filesystem::path(user->pw_dir)) << (variable ? variable : "unset");
+    }
+    EXPECT_EQ(HomeFolder("/home/kim"), std::filesystem::path("/home/kim"));
+}
+
+// The step times' separator is one plain character in every locale; an
+// Arabic one would otherwise come out as NUL ("2108□648 ms").
+TEST(DecimalSeparator, OnePlainCharacterInEveryLocale) {
+    struct Case { const char* locale; char separator; };
+    for (Case c : {Case{"de_DE", ','}, Case{"en_US", '.'}, Case{"fr_FR", ','}, Case{"de_CH", '.'},
+                   Case{"ar_EG", '.'}, Case{"fa_IR", '.'}, Case{"C", '.'}}) {
+        EXPECT_EQ(DecimalSeparatorOf(QLocale(c.locale)), c.separator) << c.locale;
+    }
+}
+
+// The window system appends a display name to every caption; the captions
+// are to read exactly as given.
+TEST(Application, NoDisplayNameIsAddedToTheCaptions) {
+    const QString before = QGuiApplication::applicationDisplayName();
+    ConfigureApplication({"/data", "/user", "/cache", "/history"});
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), before);
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+}
+
+// A folder that cannot be made (a file stands in its way) is reported in the
+// error box, and the window does not open.
+TEST(ProgramFiles, UserFolderThatCannotBeMadeIsShownInTheErrorBox) {
+    QTemporaryDir root;
+    const std::filesystem::path blocked = std::filesystem::path(root.path().toStdString()) / "home";
+    testing::WriteFile(blocked, "");
+    testing::ScriptedDialogs dialogs;
+    const ProgramFiles files{"/data", blocked / ".config" / "tempest3", blocked / ".cache" / "tempest3", blocked / "history"};
+    EXPECT_FALSE(UserFolderReady(files, dialogs));
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_TRUE(dialogs.errors[0].starts_with("Der Ordner " + files.userFolder.string() + " kann nicht angelegt werden"))
+        << dialogs.errors[0];
+
+    const std::filesystem::path rootFolder = root.path().toStdString();
+    const ProgramFiles usable{"/data", rootFolder / "config" / "tempest3", rootFolder / "cache" / "tempest3",
+                              rootFolder / "history"};
+    EXPECT_TRUE(UserFolderReady(usable, dialogs));
+    EXPECT_TRUE(std::filesystem::is_directory(usable.userFolder));
+    EXPECT_TRUE(std::filesystem::is_directory(usable.cacheFolder));
+    EXPECT_EQ(dialogs.errors.size(), 1u);
 }
 
 }  // namespace

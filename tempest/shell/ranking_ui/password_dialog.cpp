@@ -6,6 +6,7 @@
 #include <QStyle>
 
 #include "widgets/aol_button.h"
+#include "widgets/spaced_lines.h"
 
 namespace tempest {
 
@@ -38,9 +39,9 @@ TForm2::TForm2(QWidget* parent, Messenger message)
     auto* label1 = new QLabel("Bitte geben Sie Ihr Passwort ein:", this);
     label1->setObjectName("Label1");
     label1->setGeometry(56, 12, 236, 16);
-    auto* label2 = new QLabel("Info: Bei der ersten Synchronisation ist dies frei wählbar.", this);
+    auto* label2 = new QLabel(this);
     label2->setObjectName("Label2");
-    label2->setWordWrap(true);
+    SetSpacedText(*label2, "Info: Bei der ersten Synchronisation ist dies frei wählbar.");
     label2->setGeometry(56, 64, 236, 30);
 
     edit1_ = new QLineEdit(this);

@@ -7,6 +7,7 @@
 #include "common/error.h"
 #include "ranking/profile.h"
 #include "widgets/aol_button.h"
+#include "widgets/spaced_lines.h"
 
 namespace tempest {
 
@@ -28,11 +29,11 @@ ProfileForm::ProfileForm(QWidget* parent, ProfileFile records, Messenger message
     QFont titleFont = title->font();
     titleFont.setBold(true);
     title->setFont(titleFont);
-    auto* note = AddLabel(this,
-                          "Diese Angaben werden an die Tempest-Datenbank übermittelt. Die Felder mit einem * müssen "
-                          "ausgefüllt werden.",
-                          16, 30, 410);
-    note->setWordWrap(true);
+    auto* note = AddLabel(this, "", 16, 30, 410);
+    note->setObjectName("Note");
+    SetSpacedText(*note,
+                  "Diese Angaben werden an die Tempest-Datenbank übermittelt. Die Felder mit einem * müssen "
+                  "ausgefüllt werden.");
     note->setFixedHeight(30);
 
     // Rows in tab order: nick, email, processor, homepage, clock, overclocked clock.

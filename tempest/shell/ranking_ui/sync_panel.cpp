@@ -5,18 +5,13 @@
 #include <QLabel>
 #include <QListWidget>
 
+#include "common/run_abandoned.h"
 #include "shell/ranking_ui/copy_animation.h"
 #include "shell/ranking_ui/upload_strip.h"
 #include "widgets/aol_button.h"
+#include "widgets/spaced_lines.h"
 
 namespace tempest {
-
-namespace {
-
-// Ends a run the user left by closing the window.
-struct RunAbandoned {};
-
-}  // namespace
 
 class SyncPanel::View final : public SynchronisationView {
 public:
@@ -47,9 +42,9 @@ SyncPanel::SyncPanel(QWidget* parent, SyncWindow window, net::HttpClientOptions 
     : QWidget(parent), window_(std::move(window)), client_(std::move(options)) {
     setObjectName("SyncPanel");
     resize(440, 300);
-    auto* label55 = new QLabel(kIntroduction, this);
+    auto* label55 = new QLabel(this);
     label55->setObjectName("Label55");
-    label55->setWordWrap(true);
+    SetSpacedText(*label55, kIntroduction);
     label55->setGeometry(16, 8, 410, 44);
 
     auto* frame = new QFrame(this);
@@ -93,13 +88,23 @@ void SyncPanel::Run() {
         Synchronise(view, client_, window_.setup());
     } catch (const RunAbandoned&) {
         client_.Disconnect();
-        window_.leaveBusyState();
+        EndRun();
     } catch (...) {
         client_.Disconnect();
         window_.showError(std::current_exception());
-        window_.leaveBusyState();
+        EndRun();
     }
     running_ = false;
+}
+
+// The window's end of a run may keep its own event loop, and a close landing
+// there leaves by RunAbandoned: then the window ends at the second call.
+void SyncPanel::EndRun() {
+    try {
+        window_.leaveBusyState();
+    } catch (const RunAbandoned&) {
+        window_.leaveBusyState();
+    }
 }
 
 }  // namespace tempest

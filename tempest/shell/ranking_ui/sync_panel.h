@@ -22,7 +22,7 @@ class UploadStrip;
 struct SyncWindow {
     std::function<void(const std::string&)> setStatus;        // Label3
     std::function<void()> enterBusyState;
-    std::function<void()> leaveBusyState;
+    std::function<void()> leaveBusyState;  // may raise RunAbandoned once the window was closed
     std::function<void(const std::string&)> showWorldRecord;  // Label10
     std::function<std::optional<std::string>()> askPassword;  // TForm2
     std::function<bool(const std::string&)> offerUpdate;      // the "Update" box
@@ -58,6 +58,7 @@ public:
 private:
     class View;
     void KeepResponsive();
+    void EndRun();
 
     SyncWindow window_;
     net::HttpClient client_;

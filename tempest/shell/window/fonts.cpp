@@ -1,6 +1,7 @@
 #include "shell/window/fonts.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QStringList>
 
 namespace tempest {
@@ -13,9 +14,10 @@ constexpr const char* kWineFontFolder = "/usr/share/wine/fonts/";
 
 bool RegisterTahoma() {
     if (QFontDatabase::families().contains("Tahoma")) return true;
-    for (const char* file : {"tahoma.ttf", "tahomabd.ttf"}) {
-        QFontDatabase::addApplicationFont(QString(kWineFontFolder) + file);
-    }
+    // Only the regular face: Wine's tahomabd.ttf holds the regular outlines
+    // with wider advances, so bold texts drew with the plain strokes. Without
+    // a bold face Qt emboldens the regular one.
+    QFontDatabase::addApplicationFont(QString(kWineFontFolder) + "tahoma.ttf");
     return QFontDatabase::families().contains("Tahoma");
 }
 
@@ -23,6 +25,15 @@ QFont TahomaPx(int px, bool bold) {
     QFont font("Tahoma");
     font.setPixelSize(px);
     font.setBold(bold);
+    return font;
+}
+
+QFont NarrowedToFit(QFont font, const QString& text, int widthPx) {
+    constexpr int kNarrowestStretch = 60;
+    for (int stretch = 99; stretch >= kNarrowestStretch && QFontMetrics(font).horizontalAdvance(text) > widthPx;
+         --stretch) {
+        font.setStretch(stretch);
+    }
     return font;
 }
 

@@ -25,6 +25,7 @@
 #include "shell/pinning/processor_sampling.h"
 #include "shell/pinning/thread_affinity.h"
 #include "shell/version.h"
+#include "shell/window/decimal_separator.h"
 #include "shell/window/dialogs.h"
 #include "shell/window/fonts.h"
 #include "shell/window/line_list.h"
@@ -59,11 +60,23 @@ constexpr QRect kLogo(0, 0, 483, 89);
 constexpr QRect kPageArea(0, 89, 483, 310);
 constexpr int kColumnLeft = 489;
 constexpr int kColumnWidth = 140;
+// The load meter's cells have a whole width each, so a meter as wide as the
+// column would end in a strip of background: it is as wide as its cells,
+// their outlines and its bevel.
+constexpr int kLoadLeds = 20;
+constexpr int kLoadMeterWidth = (kColumnWidth - 3) / kLoadLeds * kLoadLeds + 3;
 constexpr QPoint kRankingFormPlace(20, 4);
 // "Letzter Bericht" shows the spread of this many recent runs of one suite.
 constexpr std::size_t kLatestReportRuns = 10;
 
 std::size_t PageIndex(Page page) { return std::size_t(page); }
+
+// The buttons' Tahoma, narrowed where a caption would run into the bevel:
+// two pixels of it on each side, a pixel of space and the pressed caption's
+// shift of two.
+QFont CaptionFont(const QString& caption, int buttonWidth) {
+    return NarrowedToFit(TahomaPx(11), caption, buttonWidth - 2 * (2 + 1) - 2);
+}
 
 }  // namespace
 
@@ -74,7 +87,7 @@ TForm1::TForm1(WindowSetup setup)
       setup_(std::move(setup)),
       errors_(*setup_.dialogs, this),
       pump_(presenter_, [this] { return abandon_; }),
-      decimalSeparator_(QLocale::system().decimalPoint().at(0).toLatin1()),
+      decimalSeparator_(DecimalSeparatorOf(QLocale::system())),
       timer2_(100, errors_),
       timer3_(100, errors_),
       sampler_(setup_.loadSources ? *setup_.loadSources : sysinfo::LinuxCpuUsageSources()),
@@ -127,8 +140,8 @@ void TForm1::BuildLogoAndMeters() {
     new WindowLabel(this, "Label1", kColumnLeft, 4, "Auslastung", TahomaPx(11));
     ledMeter1_ = new TLEDMeter(this);
     ledMeter1_->setObjectName("LEDMeter1");
-    ledMeter1_->setGeometry(kColumnLeft, 19, kColumnWidth, 14);
-    ledMeter1_->SetNumDigits(20);
+    ledMeter1_->setGeometry(kColumnLeft, 19, kLoadMeterWidth, 14);
+    ledMeter1_->SetNumDigits(kLoadLeds);
     ledMeter1_->SetStartColor2(75);
     ledMeter1_->SetStartColor3(90);
     new WindowLabel(this, "Label2", kColumnLeft, 38, "Taktfrequenz", TahomaPx(11));
@@ -164,7 +177,7 @@ void TForm1::BuildButtons() {
         auto* button = new TAOLButton(this);
         button->setObjectName(QString("AOLButton%1").arg(place.number));
         button->setGeometry(place.geometry);
-        button->setFont(TahomaPx(11));
+        button->setFont(CaptionFont(place.caption, place.geometry.width()));
         button->SetCaption(place.caption);
         button->SetColor(ToQColor(kButtonColour));
         button->SetRaiseColor(ToQColor(kButtonRaiseColour));
@@ -242,7 +255,7 @@ void TForm1::BuildRankingParts() {
     SyncWindow window;
     window.setStatus = [this](const std::string& text) { label3_->SetText(text); };
     window.enterBusyState = [this] { EnterBusyState(); };
-    window.leaveBusyState = [this] { SynchronisationEnded(); };
+    window.leaveBusyState = [this] { EndRun(); };
     window.showWorldRecord = [this](const std::string& text) { label10_->SetText(text); };
     window.askPassword = [this] { return form2_->Ask(); };
     // The box has no owner window, like the question it stands for.
@@ -354,7 +367,7 @@ void TForm1::RunSuite(Run&& run) {
         EndAfterClose();
     } catch (...) {
         errors_.ShowCurrentException();
-        if (busy_) errors_.Guarded([this] { LeaveBusyState(); });
+        if (busy_) errors_.Guarded([this] { EndRun(); });
     }
 }
 
@@ -434,14 +447,17 @@ void TForm1::AOLButton3Click() {
     ShowPage(Page::sync);
 }
 
-// After a synchronisation the buttons come back, unless the user closed the
-// window during it.
-void TForm1::SynchronisationEnded() {
-    if (abandon_) {
-        EndAfterClose();
-    } else {
-        LeaveBusyState();
+// After a run the buttons come back, unless the user closed the window
+// during it, during its error box or while the buttons come back.
+void TForm1::EndRun() {
+    try {
+        if (!abandon_) {
+            LeaveBusyState();
+            return;
+        }
+    } catch (const RunAbandoned&) {
     }
+    EndAfterClose();
 }
 
 void TForm1::EndAfterClose() {

@@ -149,7 +149,7 @@ private:
     void BuildStatusAndRecords();
     void BuildPages();
     void BuildRankingParts();
-    void SynchronisationEnded();
+    void EndRun();
     void EndAfterClose();
     void ShowRecords();
     void CheckRecordPair();

@@ -8,8 +8,9 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "shell/system_clock.h"
+#include "common/error.h"
 #include "shell/program_files.h"
+#include "shell/system_clock.h"
 #include "shell/window/dialogs.h"
 #include "shell/window/fonts.h"
 #include "shell/window/main_window.h"
@@ -26,6 +27,24 @@ bool Set(const char* name) {
 
 }  // namespace
 
+bool UserFolderReady(const ProgramFiles& files, Dialogs& dialogs) {
+    try {
+        CreateUserFolder(files);
+        return true;
+    } catch (const Error& error) {
+        dialogs.Error(nullptr, ErrorBoxText(error.what()));
+        return false;
+    }
+}
+
+// No display name: the window system would append it to every caption,
+// "Test starten?" and "Passwort" included.
+void ConfigureApplication(const ProgramFiles& files) {
+    QGuiApplication::setDesktopFileName("org.example.Tempest3");
+    RegisterTahoma();
+    QApplication::setWindowIcon(QIcon(QString::fromStdString((files.dataFolder / "pictures" / "tempest3.png").string())));
+}
+
 bool DisplayAvailable() { return Set("QT_QPA_PLATFORM") || Set("DISPLAY") || Set("WAYLAND_DISPLAY"); }
 
 int RunWindow(int argc, char** argv, const ProgramFiles& files, std::ostream& err) {
@@ -37,19 +56,15 @@ int RunWindow(int argc, char** argv, const ProgramFiles& files, std::ostream& er
     // Whole scale factors keep one-pixel drawings crisp.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     QApplication application(argc, argv);
-    QApplication::setApplicationDisplayName("Tempest III");
-    QGuiApplication::setDesktopFileName("org.example.Tempest3");
     QTranslator qtTexts;
     if (qtTexts.load(QLocale("de"), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QApplication::installTranslator(&qtTexts);
     }
-    RegisterTahoma();
-    QApplication::setWindowIcon(QIcon(QString::fromStdString((files.dataFolder / "pictures" / "tempest3.png").string())));
-    std::filesystem::create_directories(files.userFolder);
-    std::filesystem::create_directories(files.cacheFolder);
+    ConfigureApplication(files);
+    MessageBoxDialogs dialogs;
+    if (!UserFolderReady(files, dialogs)) return 1;
 
     SystemClock clock;
-    MessageBoxDialogs dialogs;
     WindowSetup setup;
     setup.recordsFile = files.RecordsFile();
     setup.historyFile = files.HistoryFile();

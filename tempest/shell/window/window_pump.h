@@ -4,18 +4,16 @@
 
 #include <QTimer>
 
+#include "common/run_abandoned.h"
 #include "engine/pump.h"
 
 namespace tempest {
 
 class FramePresenter;
 
-// Raised by the pump when the user closed the window during a run; the run
-// unwinds to its button handler, which ends quietly.
-struct RunAbandoned {};
-
 // Delay's view of Qt: processes every pending event, waits at most about a
 // millisecond when none is pending, and paints what changed before it returns.
+// Raises RunAbandoned when the user closed the window meanwhile.
 class WindowPump final : public Pump {
 public:
     WindowPump(FramePresenter& presenter, std::function<bool()> abandonRun);

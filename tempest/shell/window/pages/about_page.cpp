@@ -13,6 +13,7 @@
 #include "shell/window/fonts.h"
 #include "shell/window/open_link.h"
 #include "shell/window/window_controls.h"
+#include "widgets/spaced_lines.h"
 
 namespace tempest {
 
@@ -38,6 +39,7 @@ constexpr std::array<Credit, 8> kCredits{{
 QTextBrowser* MakeBrowser(const QString& name) {
     auto* browser = new QTextBrowser;
     browser->setObjectName(name);
+    SpaceLines(*browser->document());
     browser->setOpenLinks(false);
     QObject::connect(browser, &QTextBrowser::anchorClicked, browser, [browser](const QUrl& url) {
         if (url.isLocalFile() || url.isRelative()) {
@@ -103,6 +105,8 @@ QWidget* AboutPage::MakeInfoTab() {
     credits_->setFont(TahomaPx(11));
     credits_->setGeometry(16, 130, 260, 116);
     credits_->setFocusPolicy(Qt::NoFocus);
+    // One pixel above and below each name keeps the lines apart.
+    credits_->setSpacing(1);
     for (const Credit& credit : kCredits) credits_->addItem(QString::fromUtf8(credit.name));
     connect(credits_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { OpenLink(kCredits.at(std::size_t(credits_->row(item))).address); });
