@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "common/html_escaped.h"
+
 namespace ranking {
 
-// Text for HTML element content and quoted attribute values.
-std::string EscapeHtml(const std::string& text);
+using tempest::HtmlEscaped;
+
 // A JSON string literal, quotes included.
 std::string JsonString(const std::string& text);
 

@@ -45,7 +45,7 @@ document.querySelectorAll('th button').forEach(function (button, column) {
 </script>)";
 
 std::string Cell(const std::string& key, const std::string& shown, const char* cls = nullptr) {
-    std::string cell = "<td data-key=\"" + EscapeHtml(key) + "\"";
+    std::string cell = "<td data-key=\"" + HtmlEscaped(key) + "\"";
     if (cls) cell += std::string(" class=\"") + cls + "\"";
     return cell + ">" + shown + "</td>";
 }
@@ -54,8 +54,8 @@ std::string ProcessorFilter(const std::string& selected) {
     std::string form = "<form method=\"get\" action=\"/\"><label>Prozessor: <select name=\"cpu\">"
                        "<option value=\"\">alle</option>";
     for (const std::string& model : tempest::ProcessorModels()) {
-        form += "<option" + std::string(model == selected ? " selected" : "") + " value=\"" + EscapeHtml(model) +
-                "\">" + EscapeHtml(model) + "</option>";
+        form += "<option" + std::string(model == selected ? " selected" : "") + " value=\"" + HtmlEscaped(model) +
+                "\">" + HtmlEscaped(model) + "</option>";
     }
     return form + "</select></label> <button type=\"submit\">Filtern</button></form>\n";
 }
@@ -100,11 +100,11 @@ std::string TableRow(const RankedEntry& entry) {
     const bool hasResult = entry.result > 0;
     const std::string homepage =
         entry.homepage.empty() ? std::string()
-                               : "<a rel=\"nofollow noopener noreferrer\" href=\"" + EscapeHtml(entry.homepage) +
-                                     "\">" + EscapeHtml(entry.homepage) + "</a>";
+                               : "<a rel=\"nofollow noopener noreferrer\" href=\"" + HtmlEscaped(entry.homepage) +
+                                     "\">" + HtmlEscaped(entry.homepage) + "</a>";
     return "<tr>" + Cell(std::to_string(entry.place), std::to_string(entry.place)) +
-           Cell(entry.nick, EscapeHtml(entry.nick)) + Cell(entry.cpu, EscapeHtml(entry.cpu)) +
-           Cell(entry.clock, EscapeHtml(entry.clock)) + Cell(entry.overclock, EscapeHtml(entry.overclock)) +
+           Cell(entry.nick, HtmlEscaped(entry.nick)) + Cell(entry.cpu, HtmlEscaped(entry.cpu)) +
+           Cell(entry.clock, HtmlEscaped(entry.clock)) + Cell(entry.overclock, HtmlEscaped(entry.overclock)) +
            Cell(std::to_string(ShownResult(entry.result)),
                 hasResult ? std::to_string(entry.result) : "kein Ergebnis", hasResult ? nullptr : "none") +
            Cell(entry.homepage, homepage) + Cell(IsoDate(entry.submittedAt), IsoDate(entry.submittedAt)) + "</tr>\n";

@@ -57,7 +57,7 @@ std::string DownloadPage(const ServiceOptions& options) {
                        "Download</title></head><body>\n<h1>Tempest III – Download</h1>\n<p>Die neueste Version ist " +
                        version + ".</p>\n";
     if (!options.downloadAddress.empty())
-        page += "<p><a href=\"" + EscapeHtml(options.downloadAddress) + "\">Tempest III " + version +
+        page += "<p><a href=\"" + HtmlEscaped(options.downloadAddress) + "\">Tempest III " + version +
                 " herunterladen</a></p>\n";
     return page + "<p><a href=\"/\">Zur Rangliste</a></p>\n</body></html>\n";
 }
@@ -113,7 +113,7 @@ void RankingServer::Route() {
         if (answer.outcome == SubmitOutcome::Stored) cache_.Invalidate();
         response.set_header("X-Ranking-Outcome", OutcomeName(answer.outcome));
         response.set_header("Cache-Control", "no-store");
-        response.set_content("<p>" + EscapeHtml(answer.text) + "</p>", kHtml);
+        response.set_content("<p>" + HtmlEscaped(answer.text) + "</p>", kHtml);
     });
     server_->Get("/getList.php", [this](const httplib::Request&, httplib::Response& response) {
         response.set_header("Cache-Control", "no-cache");

@@ -3,10 +3,9 @@
 #include <string>
 #include <string_view>
 
-namespace tempest::report {
+#include "common/html_escaped.h"
 
-// Text safe inside HTML and SVG elements and quoted attribute values.
-std::string HtmlEscaped(std::string_view text);
+namespace tempest::report {
 
 // A number with a comma as the decimal separator and the given decimals.
 std::string GermanFixed(double value, int decimals);

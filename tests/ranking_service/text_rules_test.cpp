@@ -49,7 +49,7 @@ TEST(QueryFields, RefusesRepeatedKeysAndTooManyFields) {
 }
 
 TEST(Markup, EscapesForHtmlAndForJsonInsideAScript) {
-    EXPECT_EQ(EscapeHtml("<a href=\"x\">'&'</a>"), "&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;");
+    EXPECT_EQ(HtmlEscaped("<a href=\"x\">'&'</a>"), "&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;");
     EXPECT_EQ(JsonString("\"\\</script>\n"), "\"\\\"\\\\\\u003c/script\\u003e\\u000a\"");
 }
 

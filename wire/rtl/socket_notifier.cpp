@@ -317,7 +317,10 @@ int SelectNotifications(int fd, HWND window, std::uint32_t msg, long mask) {
     return 0;
 }
 
-void NoteReceiveWouldBlock(int fd) {
+namespace {
+
+// The calling thread watches the socket for these events until they come.
+void WatchUntilReady(int fd, std::uint32_t events) {
     Table& t = TheTable();
     std::lock_guard lock(t.mutex);
     auto it = t.sockets.find(fd);
@@ -326,22 +329,15 @@ void NoteReceiveWouldBlock(int fd) {
     auto self = CurrentThreadQueue();
     if (state.watcher != self) state.watched = 0;
     state.watcher = std::move(self);
-    state.watched |= EPOLLIN | EPOLLRDHUP;
+    state.watched |= events;
     Sync(fd, state);
 }
 
-void NoteSendWouldBlock(int fd) {
-    Table& t = TheTable();
-    std::lock_guard lock(t.mutex);
-    auto it = t.sockets.find(fd);
-    if (it == t.sockets.end()) return;
-    SocketState& state = it->second;
-    auto self = CurrentThreadQueue();
-    if (state.watcher != self) state.watched = 0;
-    state.watcher = std::move(self);
-    state.watched |= EPOLLOUT;
-    Sync(fd, state);
-}
+}  // namespace
+
+void NoteReceiveWouldBlock(int fd) { WatchUntilReady(fd, EPOLLIN | EPOLLRDHUP); }
+
+void NoteSendWouldBlock(int fd) { WatchUntilReady(fd, EPOLLOUT); }
 
 void MoveSocketsOfWindow(HWND window, const std::shared_ptr<ThreadQueue>& owner) {
     Table& t = TheTable();
