@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,16 +75,13 @@ private:
     void Stop() {
         if (pid_ <= 0) return;
         kill(pid_, SIGTERM);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (waitpid(pid_, nullptr, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid_, SIGKILL);
-                waitpid(pid_, nullptr, 0);
-                break;
-            }
-            // A child's end cannot be waited on with a deadline otherwise.
-            usleep(10000);
-        }
+        // The child's descriptor turns readable when it ends, so its end can
+        // be waited on with a deadline.
+        const int ended = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+        pollfd readable{ended, POLLIN, 0};
+        if (ended < 0 || poll(&readable, 1, 20000) <= 0) kill(pid_, SIGKILL);
+        if (ended >= 0) close(ended);
+        waitpid(pid_, nullptr, 0);
         pid_ = 0;
     }
 
