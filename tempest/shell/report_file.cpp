@@ -1,8 +1,7 @@
 #include "shell/report_file.h"
 
-#include <fstream>
-
 #include "common/error.h"
+#include "records/file_store.h"
 #include "records/profile_file.h"
 #include "records/records.h"
 #include "report/report_html.h"
@@ -23,19 +22,7 @@ void WriteReportFile(const std::filesystem::path& reportFile, std::vector<histor
     setting.version = kVersionText;
     const std::string html = report::ReportHtml(report::BuildReportModel(std::move(runs), history), setting);
 
-    // A reader of the old report never sees half of the new one.
-    std::filesystem::path temporary = reportFile;
-    temporary += ".neu";
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << html;
-    out.close();
-    std::error_code error;
-    const bool written = !out.fail();
-    if (written) std::filesystem::rename(temporary, reportFile, error);
-    if (!written || error) {
-        std::filesystem::remove(temporary, error);
-        throw Error("nach " + reportFile.string() + " kann nicht geschrieben werden");
-    }
+    if (!StoreFile(reportFile, html)) throw Error("nach " + reportFile.string() + " kann nicht geschrieben werden");
 }
 
 }  // namespace tempest
